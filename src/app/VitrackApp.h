@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+class TForm1;
+class TForm2;
+class TForm4;
+
+// The program's three windows, created in the program's order: the start window (the main window), the
+// board window (which hides itself) and the setup window.
+class VitrackApp {
+public:
+    VitrackApp();
+    ~VitrackApp();
+
+    TForm4& form4() { return *Form4; }
+    TForm1& form1() { return *Form1; }
+    TForm2& form2() { return *Form2; }
+
+    // Shows the main window, which runs its show handler.
+    void start();
+
+private:
+    std::unique_ptr<TForm4> Form4;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+};

@@ -1,0 +1,51 @@
+#include "start/BoardList.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace start {
+
+namespace {
+const QCollator& collator()
+{
+    static const QCollator instance = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return instance;
+}
+} // namespace
+
+bool BoardListItem::operator<(const QListWidgetItem& other) const
+{
+    const int order = collator().compare(text(), other.text());
+    if (order != 0)
+        return order < 0;
+    return text() < other.text();
+}
+
+QStringList boardNamesIn(const QString& folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens.
+    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
+                                           QDir::NoSort);
+    for (const QFileInfo& info : entries) {
+        // The board name drops only the last extension, so "Orks.v2.ini" is the board "Orks.v2".
+        const QString fileName = info.fileName();
+        names.append(fileName.left(fileName.size() - 4));
+    }
+    return names;
+}
+
+void addBoardName(QListWidget& list, const QString& name)
+{
+    list.addItem(new BoardListItem(name));
+    list.sortItems();
+}
+
+} // namespace start

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/ControlIndex.h"
+
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QPushButton;
+class TForm1;
+class TForm2;
+
+namespace ui {
+class PictureBox;
+}
+
+// The start window: the list of boards, new and deleted boards, the interface language. The program's main
+// window: closing it ends the program.
+class TForm4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    // The other two windows, set once by the program after all three exist.
+    void setForms(TForm1* form1, TForm2* form2);
+
+    QWidget* findControl(QStringView name) const { return m_controls.find(name); }
+    template <typename T> T* findControl(QStringView name) const { return m_controls.find<T>(name); }
+
+    // Controls, by their design names.
+    ui::PictureBox* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QComboBox* ComboBoxEx1 = nullptr;
+    ui::PictureBox* Image2 = nullptr;
+    ui::PictureBox* Image3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    // The language pictures of ComboBoxEx1.
+    QList<QIcon> ImageList1;
+
+    // Index of the first visible entry of ListBox1 when the list was last drawn.
+    int lastTopIndex = 0;
+
+    void FormShow();
+    void Button1Click();
+    void ListBox1Click();
+    void ListBox1DblClick();
+    void ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
+    void Image2Click();
+    void Image3Click();
+    void ComboBoxEx1Select(int index);
+    void ComboBoxEx1Change();
+
+    // Applies the interface language of code to all open windows.
+    void applyLanguage(const QString& code);
+
+    // The index of ListBox1's first visible entry.
+    int listTopIndex() const;
+
+Q_SIGNALS:
+    // The start window was closed: the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void openSelectedBoard();
+    // Restores the list after a board could not be opened.
+    void restoreAfterFailedOpen();
+
+    TForm1* Form1 = nullptr;
+    TForm2* Form2 = nullptr;
+    ui::ControlIndex m_controls;
+};

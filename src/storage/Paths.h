@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace storage {
+
+// The program folder is the folder of the executable; every path is program folder + folder + "/" + file.
+namespace Folder {
+inline const QString Languages = QStringLiteral("languages");
+inline const QString Ini = QStringLiteral("ini");
+inline const QString Csv = QStringLiteral("csv");
+inline const QString Setup = QStringLiteral("setup");
+} // namespace Folder
+
+inline const QString SettingsFileName = QStringLiteral("Vitrack Settings.set");
+
+// The program folder with a trailing "/".
+QString programFolder();
+// Points the program folder elsewhere (tests use a temporary folder); an empty folder restores the default.
+void setProgramFolder(const QString& folder);
+
+// program folder + folder (no trailing separator)
+QString folderPath(const QString& folder);
+// program folder + folder + "/" + fileName
+QString filePath(const QString& folder, const QString& fileName);
+
+QString settingsFilePath();
+// The board file of a board file name such as "Goblins.ini".
+QString boardFilePath(const QString& boardFileName);
+
+} // namespace storage
