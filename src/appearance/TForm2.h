@@ -26,6 +26,7 @@ public:
 
     void FormShow();
     void SpeedButton1Click();
+    void Button7Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,9 @@
+#include "appearance/ColorSchemeApplier.h"
+
+#include "storage/IniFile.h"
+
+namespace appearance {
+
+void applyColorScheme(const ControlFinder&, const storage::IniFile&) {}
+
+} // namespace appearance

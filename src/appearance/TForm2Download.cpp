@@ -1,0 +1,5 @@
+#include "appearance/TForm2.h"
+
+// The bestiary download.
+
+void TForm2::Button7Click() {}
