@@ -5,12 +5,12 @@
 class QKeyEvent;
 class QLineEdit;
 
-// Limits what the user types into an edit field. Text that the program puts into the field (a loaded name
-// longer than the limit, a stored value that is not a number) stays as it is, and can still be shortened.
+// Limits what the user puts into an edit field. Text that the program puts there (a loaded name longer than the
+// limit, a stored value that is not a number) stays as it is, and can still be shortened.
 class TypedInputFilter : public QObject {
     Q_OBJECT
 public:
-    // At most maxLength characters can be typed or pasted into edit.
+    // At most maxLength characters can be typed, pasted or dropped into edit.
     static void limitLength(QLineEdit* edit, int maxLength);
     // Only the digits 0 to 9 can be typed into edit.
     static void digitsOnly(QLineEdit* edit);
@@ -20,11 +20,10 @@ protected:
 
 private:
     TypedInputFilter(QLineEdit* edit, int maxLength, bool digitsOnly);
-    bool refusesTyping(const QKeyEvent& event) const;
-    bool pasteWithinLimit();
-    int lengthAfterInsert(int inserted) const;
+    void cutBackToLimit();
 
     QLineEdit* m_edit;
     int m_maxLength; // 0: no limit
     bool m_digitsOnly;
+    qsizetype m_length = 0; // the text's length before the user's latest change
 };

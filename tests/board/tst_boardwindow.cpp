@@ -4,6 +4,7 @@
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFontInfo>
@@ -364,6 +365,22 @@ void TestBoardWindow::nameFieldTakesTenTypedCharacters()
     name->setSelection(0, 1);
     QTest::keyClicks(name, QStringLiteral("M"));
     QCOMPARE(name->text(), QStringLiteral("Martholomw"));
+
+    // Pasting takes what fits, where the cursor is.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Sigismund von Hohenstein"));
+    session.retype(name, QStringLiteral("Mira"));
+    name->setCursorPosition(2);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("MiSigismra"));
+    QCOMPARE(name->cursorPosition(), 8);
+
+    // A longer name from the board file stays whole, can be shortened, but does not grow.
+    name->setText(QStringLiteral("Bartholomäus von Greifenfurt"));
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), QStringLiteral("Bartholomäus von Greifenfur"));
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QCOMPARE(name->text(), QStringLiteral("Bartholomäus von Greifenfur"));
 }
 
 // The player's defence in the first panel takes only digits from the keyboard; the other defences take any text.
