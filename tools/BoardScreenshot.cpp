@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -167,9 +168,11 @@ int main(int argc, char* argv[])
     }
 
     QTemporaryDir folder;
-    if (!folder.isValid() || !copyFiles(dataFolder + QStringLiteral("/ini"), QStringLiteral("*.ini"), folder.filePath(QStringLiteral("ini"))) ||
-        !copyFiles(dataFolder + QStringLiteral("/csv"), QStringLiteral("*.csv"), folder.filePath(QStringLiteral("csv"))) ||
-        !copyFiles(dataFolder + QStringLiteral("/languages"), QStringLiteral("*.po"), folder.filePath(QStringLiteral("languages")))) {
+    const auto layOut = [&](const char* sub, const char* filter) {
+        const QString name = QString::fromLatin1(sub);
+        return copyFiles(dataFolder + u'/' + name, QString::fromLatin1(filter), folder.filePath(name));
+    };
+    if (!folder.isValid() || !layOut("ini", "*.ini") || !layOut("csv", "*.csv") || !layOut("languages", "*.po")) {
         std::fprintf(stderr, "cannot lay out a program folder from %s\n", qPrintable(dataFolder));
         return 1;
     }

@@ -64,8 +64,8 @@ struct IconSlot {
     QRect field;          // in every panel but Panel_1_1
     QRect referenceField; // in Panel_1_1, the reference panel
     QRect iconBox;
-    const char* picture;  // resource of the picture that Panel_1_1's icon carries
-    bool stretch;         // stretched to the box exactly, else scaled keeping its proportions
+    const char* picture; // resource of the picture that Panel_1_1's icon carries
+    bool stretch;        // stretched to the box exactly, else scaled keeping its proportions
 };
 
 inline constexpr std::array<IconSlot, 6> IconSlots = {{
@@ -97,11 +97,11 @@ QStringView valueName(Value value);
 QStringView iconName(Icon icon);
 
 // Control names: prefix, row and column in decimal.
-QString panelName(int row, int column);               // Panel_2_3
-QString nameFieldName(int column);                    // Edit_Name_4 (row 1)
-QString creatureBoxName(int row, int column);         // ComboBox_1_3 for row 2, column 3
-QString valueFieldName(Value value, int row, int column); // Edit_ZielZauber_3_2
-QString iconName(Icon icon, int row, int column);     // Image_Zielzauber_3_2
+QString panelName(int row, int column);                      // Panel_2_3
+QString nameFieldName(int column);                           // Edit_Name_4 (row 1)
+QString creatureBoxName(int row, int column);                // ComboBox_1_3 for row 2, column 3
+QString valueFieldName(Value value, int row, int column);    // Edit_ZielZauber_3_2
+QString iconName(Icon icon, int row, int column);            // Image_Zielzauber_3_2
 QString arrowName(Direction direction, int row, int column); // Arrow27 (row 2, column 4, down)
 
 // A colour value as stored in board files: red + 256 * green + 65536 * blue.

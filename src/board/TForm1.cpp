@@ -509,12 +509,12 @@ void TForm1::SAVE_PANELS()
     storage::IniFile& file = boardFile();
     for (int column = 1; column <= board::ColumnCount; ++column) {
         const QString section = storage::keys::panelSection(column);
-        file.writeString(section, storage::keys::PanelName,
-                         board::trimmedText(findControl<QLineEdit>(board::nameFieldName(column))->text()));
-        for (Value value : board::AllValues)
-            file.writeInteger(section, panelKey(value),
-                              board::savedNumber(
-                                  findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))->text()));
+        const QString name = findControl<QLineEdit>(board::nameFieldName(column))->text();
+        file.writeString(section, storage::keys::PanelName, board::trimmedText(name));
+        for (Value value : board::AllValues) {
+            const QString text = findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))->text();
+            file.writeInteger(section, panelKey(value), board::savedNumber(text));
+        }
     }
 
     // The start window puts the board back here next time.

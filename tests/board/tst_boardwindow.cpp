@@ -302,8 +302,9 @@ void TestBoardWindow::fieldsHaveTheirFontsAndCursors()
     QLineEdit* hitPoints = session.edit(QStringLiteral("Edit_HP_2_5"));
     QCOMPARE(hitPoints->font().pixelSize(), 13);
     QCOMPARE(hitPoints->font().families().value(0), QStringLiteral("Consolas"));
-    QVERIFY2(QStringList({QStringLiteral("Consolas"), QStringLiteral("Inconsolata"), QStringLiteral("DejaVu Sans Mono")})
-                 .contains(QFontInfo(hitPoints->font()).family()),
+    const QStringList monospaced = {QStringLiteral("Consolas"), QStringLiteral("Inconsolata"),
+                                    QStringLiteral("DejaVu Sans Mono")};
+    QVERIFY2(monospaced.contains(QFontInfo(hitPoints->font()).family()),
              qPrintable(QFontInfo(hitPoints->font()).family()));
     QVERIFY(hitPoints->hasFrame());
     QCOMPARE(hitPoints->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
