@@ -192,21 +192,31 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
     // A negative column never has a cell, so no row can be used.
     const bool usable = *std::min_element(columns.begin(), columns.end()) >= 0;
 
-    QByteArray normalised; // every accepted row's normalised line, back to back
-    normalised.reserve(bytes.size() + bytes.size() / 8);
+    std::string normalised; // every accepted row's normalised line, back to back
+    normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
     std::vector<Row> rows;
+    rows.reserve(std::size_t(bytes.size() / 32));
     CellSplitter splitter(separator);
 
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
+    // Lines end at CR, LF or CR LF. The next CR and the next LF are each looked up only once they are passed,
+    // so a file of one kind of line end is not scanned again for the other at every line.
+    const auto find = [p, n](char c, qsizetype from) {
+        const void* hit = from < n ? std::memchr(p + from, c, std::size_t(n - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) - p : n;
+    };
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     qsizetype pos = 0;
     while (usable && pos < n) {
-        // Lines end at CR, LF or CR LF.
-        qsizetype end = pos;
-        while (end < n && p[end] != '\n' && p[end] != '\r')
-            ++end;
+        if (nextCr < pos)
+            nextCr = find('\r', pos);
+        if (nextLf < pos)
+            nextLf = find('\n', pos);
+        const qsizetype end = std::min(nextCr, nextLf);
         const QByteArrayView line(p + pos, end - pos);
-        pos = end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? end + 2 : end + 1;
+        pos = end == nextCr && nextLf == end + 1 ? end + 2 : end + 1;
 
         if (isBlank(line) || line[0] == '#' || trimmed(line).startsWith("Name;"))
             continue;
@@ -220,32 +230,41 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
         const bool monster = kindColumn >= 0 && kindColumn < qsizetype(cells.size()) &&
                              equalsUpperAscii(trimmed(cells[std::size_t(kindColumn)]), monsterMark);
 
-        Row row{normalised.size(), 0, name.size(), monster, {}};
-        normalised.append(name);
-        normalised.append(separator);
-        normalised.append(monster ? '1' : '0');
+        Row row{qsizetype(normalised.size()), 0, name.size(), monster, {}};
+        normalised.append(name.data(), std::size_t(name.size()));
+        normalised.append(separator.constData(), std::size_t(separator.size()));
+        normalised += monster ? '1' : '0';
         for (int field = BestiarySettings::HP; field < BestiarySettings::FieldCount; ++field) {
             const QByteArrayView cell = trimmed(cells[std::size_t(columns[std::size_t(field)])]);
             row.values[std::size_t(field - 1)] = toValue(cell);
-            normalised.append(separator);
-            normalised.append(cell);
+            normalised.append(separator.constData(), std::size_t(separator.size()));
+            normalised.append(cell.data(), std::size_t(cell.size()));
         }
-        row.lineLength = normalised.size() - row.lineOffset;
+        row.lineLength = qsizetype(normalised.size()) - row.lineOffset;
         rows.push_back(row);
     }
 
     std::vector<QByteArrayView> lines;
     lines.reserve(rows.size());
     for (const Row& row : rows)
-        lines.emplace_back(normalised.constData() + row.lineOffset, row.lineLength);
-    const std::vector<int> order = LineCollation(collationLocale).order(lines);
+        lines.emplace_back(normalised.data() + row.lineOffset, row.lineLength);
+    const std::vector<int> order = LineCollation::forLocale(collationLocale).order(lines);
 
     Bestiary result;
-    for (const int index : order) {
-        const Row& row = rows[std::size_t(index)];
+    const auto monsters = std::count_if(rows.begin(), rows.end(), [](const Row& row) { return row.monster; });
+    result.monsters.reserve(qsizetype(monsters));
+    result.npcs.reserve(qsizetype(rows.size()) - qsizetype(monsters));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // Sorted order visits the rows at random: ask for a row some steps ahead, and for the name of a row
+        // asked for earlier.
+        if (i + 16 < order.size())
+            __builtin_prefetch(&rows[std::size_t(order[i + 16])]);
+        if (i + 8 < order.size())
+            __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
+        const Row& row = rows[std::size_t(order[i])];
         const auto& v = row.values;
-        TCharacter character{decodeUtf8(QByteArrayView(normalised.constData() + row.lineOffset, row.nameLength)),
-                             v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        TCharacter character{decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, row.nameLength)), v[0],
+                             v[1], v[2], v[3], v[4], v[5], v[6]};
         (row.monster ? result.monsters : result.npcs).append(std::move(character));
     }
     return result;

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace board {
 
@@ -33,21 +34,23 @@ bool isAscii(QByteArrayView text)
     return true;
 }
 
-// A sort key in a shared byte arena. Key bytes are never 0, so the first eight bytes, padded with zeros,
-// order two keys correctly whenever they differ, and most comparisons end there.
+// A sort key in a shared byte arena. Key bytes are never 0, so the first sixteen bytes, padded with zeros,
+// order two keys correctly whenever they differ there, and most comparisons end without touching the arena.
 struct KeyRef {
-    quint64 prefix;
+    quint64 head[2];
     quint32 offset;
     quint32 length;
     int line;
 };
 
-KeyRef makeKeyRef(const std::vector<quint8>& arena, qsizetype offset, qsizetype length, int line)
+constexpr quint32 HeadBytes = 16;
+
+KeyRef makeKeyRef(const std::vector<quint8>& arena, std::size_t offset, std::size_t length, int line)
 {
-    quint64 prefix = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < length ? arena[offset + i] : 0u);
-    return KeyRef{prefix, static_cast<quint32>(offset), static_cast<quint32>(length), line};
+    KeyRef ref{{0, 0}, static_cast<quint32>(offset), static_cast<quint32>(length), line};
+    for (std::size_t i = 0; i < HeadBytes; ++i)
+        ref.head[i / 8] = (ref.head[i / 8] << 8) | (i < length ? arena[offset + i] : 0u);
+    return ref;
 }
 
 // Sorts by key; equal keys keep the order of their lines.
@@ -55,13 +58,15 @@ void sortKeys(std::vector<KeyRef>& keys, const std::vector<quint8>& arena)
 {
     const quint8* base = arena.data();
     std::sort(keys.begin(), keys.end(), [base](const KeyRef& a, const KeyRef& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const quint32 restA = a.length > 8 ? a.length - 8 : 0;
-        const quint32 restB = b.length > 8 ? b.length - 8 : 0;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const quint32 restA = a.length > HeadBytes ? a.length - HeadBytes : 0;
+        const quint32 restB = b.length > HeadBytes ? b.length - HeadBytes : 0;
         const quint32 common = std::min(restA, restB);
         if (common > 0) {
-            const int c = std::memcmp(base + a.offset + 8, base + b.offset + 8, common);
+            const int c = std::memcmp(base + a.offset + HeadBytes, base + b.offset + HeadBytes, common);
             if (c != 0)
                 return c < 0;
         }
@@ -171,7 +176,7 @@ struct LineCollation::Private {
     }
 };
 
-LineCollation::LineCollation(const QLocale& locale) : d(std::make_unique<Private>())
+LineCollation::LineCollation(const QLocale& locale) : d(std::make_unique<Private>()), m_locale(locale)
 {
     // The collator is set up the way QCollator sets up its own for a case-insensitive comparison.
     if (locale.language() == QLocale::C) {
@@ -199,6 +204,14 @@ LineCollation::LineCollation(const QLocale& locale) : d(std::make_unique<Private
 LineCollation::~LineCollation()
 {
     ucol_close(d->collator);
+}
+
+const LineCollation& LineCollation::forLocale(const QLocale& locale)
+{
+    thread_local std::unique_ptr<LineCollation> cached;
+    if (!cached || cached->m_locale != locale)
+        cached = std::make_unique<LineCollation>(locale);
+    return *cached;
 }
 
 bool LineCollation::asciiFastPath() const
@@ -246,7 +259,7 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
         }
         const qsizetype length = out - (fastArena.data() + offset);
         fastArena.resize(offset + std::size_t(length));
-        fast.push_back(makeKeyRef(fastArena, qsizetype(offset), length, i));
+        fast.push_back(makeKeyRef(fastArena, offset, std::size_t(length), i));
     }
     sortKeys(fast, fastArena);
 
@@ -272,7 +285,7 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
             // The key ends with a 0 byte that comparisons by length do not need.
             const qsizetype keyLength = std::max(length - 1, 0);
             arena.resize(offset + std::size_t(keyLength));
-            keys.push_back(makeKeyRef(arena, qsizetype(offset), keyLength, i));
+            keys.push_back(makeKeyRef(arena, offset, std::size_t(keyLength), i));
         }
         sortKeys(keys, arena);
         for (std::size_t k = 0; k < keys.size(); ++k)
@@ -283,19 +296,28 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
         });
     }
 
-    // Merge the two sorted groups; equal lines keep their order.
+    // Merge the two sorted groups; equal lines keep their order. An ASCII line is widened into one reused
+    // buffer for the comparison, once for all the comparisons in a row that it takes part in.
     std::vector<int> result;
     result.reserve(std::size_t(count));
+    std::u16string wide;
+    int widened = -1;
     auto fastFirst = [&](const KeyRef& f, int other) {
-        const int c = compare(QString::fromLatin1(lines[std::size_t(f.line)]), otherText[std::size_t(other)]);
+        if (widened != f.line) {
+            const QByteArrayView line = lines[std::size_t(f.line)];
+            wide.assign(line.begin(), line.end());
+            widened = f.line;
+        }
+        const int c = compare(QStringView(wide), otherText[std::size_t(other)]);
         return c < 0 || (c == 0 && f.line < other);
     };
     auto next = fast.begin();
     const bool fewOthers = others.size() * (std::bit_width(fast.size()) + 1) < fast.size();
     for (const int other : others) {
         // With few other lines a binary search finds each one's place; otherwise walk both groups.
-        auto place = fewOthers ? std::partition_point(next, fast.end(), [&](const KeyRef& f) { return fastFirst(f, other); })
-                               : std::find_if_not(next, fast.end(), [&](const KeyRef& f) { return fastFirst(f, other); });
+        const auto precedes = [&](const KeyRef& f) { return fastFirst(f, other); };
+        const auto place = fewOthers ? std::partition_point(next, fast.end(), precedes)
+                                     : std::find_if_not(next, fast.end(), precedes);
         for (; next != place; ++next)
             result.push_back(next->line);
         result.push_back(other);

@@ -29,6 +29,10 @@ public:
     LineCollation(const LineCollation&) = delete;
     LineCollation& operator=(const LineCollation&) = delete;
 
+    // The collation of a locale, made once per thread and kept while the locale stays the same: setting one up
+    // costs some milliseconds.
+    static const LineCollation& forLocale(const QLocale& locale);
+
     // Compares two lines: negative, zero (equal for the collation) or positive.
     int compare(QStringView a, QStringView b) const;
 
@@ -41,6 +45,7 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+    QLocale m_locale;
 };
 
 } // namespace board
