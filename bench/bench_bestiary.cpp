@@ -1,11 +1,14 @@
-// Bestiary benchmark: reading and sorting generated bestiaries of several sizes. Prints the median time and
-// the peak memory of each case; asserts nothing. Each case runs in a child process of its own, so that its
-// peak memory is its own.
+// Bestiary benchmark over generated bestiaries of several sizes: reading and sorting alone, LOAD_PRESETS alone,
+// and showing the whole board window. Prints the median time and the peak memory of each case; asserts nothing.
+// Each case runs in a child process of its own, so that its peak memory is its own; the child's LC_COLLATE
+// picks the collation, as the user's locale does for the program.
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
+#include "board/TForm1.h"
 #include "storage/Paths.h"
+#include "ui/Application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,29 +83,54 @@ int runCase(const QString& what, int lines, const QString& localeName)
     QTemporaryDir folder;
     storage::setProgramFolder(folder.path());
     QDir(folder.path()).mkpath(QStringLiteral("csv"));
+    QDir(folder.path()).mkpath(QStringLiteral("ini"));
     QFile file(storage::filePath(storage::Folder::Csv, QStringLiteral("bench.csv")));
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     file.write(generateBestiary(lines));
     file.close();
+    QFile board(storage::boardFilePath(QStringLiteral("bench.ini")));
+    if (!board.open(QIODevice::WriteOnly))
+        return 1;
+    board.write("[CSV Reading Defaults]\nCSV Filename=bench.csv\nCheck Monster=Monster\nCheck Monster COL=0\n"
+                "[Panel 1]\nName=Alrik\nHP=30\n");
+    board.close();
 
     board::BestiarySettings settings;
     settings.csvFilename = QStringLiteral("bench.csv");
     settings.checkMonster = QStringLiteral("Monster");
-    const QLocale locale(localeName);
+    const QLocale locale = QLocale::system().collation();
 
+    TForm1 form;
+    form.boardFileName = QStringLiteral("bench.ini");
     std::function<void()> action;
+    std::function<void()> between = [] {};
     if (what == QStringLiteral("read")) {
         action = [&] {
             const board::BestiaryLoad load = board::BestiaryLoad::load(settings, locale);
             if (load.status != board::BestiaryLoad::Loaded)
                 std::abort();
         };
+    } else if (what == QStringLiteral("presets")) {
+        form.show();
+        ui::processPendingEvents();
+        action = [&] { form.LOAD_PRESETS(); };
+    } else if (what == QStringLiteral("show")) {
+        // Showing opens the board file, loads bestiary, colours and panels, and paints the window.
+        action = [&] {
+            form.show();
+            ui::processPendingEvents();
+        };
+        between = [&] {
+            form.hide();
+            ui::processPendingEvents();
+        };
     } else {
         return 2;
     }
 
     action(); // warm-up: file cache, collator data
+    between();
     const int runs = lines >= 65536 ? 11 : 21;
     std::vector<double> wall;
     std::vector<double> cpu;
@@ -113,9 +141,12 @@ int runCase(const QString& what, int lines, const QString& localeName)
         action();
         wall.push_back(double(timer.nsecsElapsed()) / 1e6);
         cpu.push_back(cpuMs() - cpuStart);
+        between();
     }
-    std::printf("%-10s %6d lines  %-6s  median %8.2f ms (cpu %8.2f ms)  peak %7.1f MiB\n", qPrintable(what), lines,
-                qPrintable(localeName), median(wall), median(cpu), double(peakKiB()) / 1024.0);
+    if (what != QStringLiteral("read") && form.MONSTER_LIST.isEmpty())
+        std::abort();
+    std::printf("%-8s %6d lines  %-6s  median %8.2f ms (cpu %8.2f ms)  peak %7.1f MiB\n", qPrintable(what), lines,
+                qPrintable(localeName.section(u'.', 0, 0)), median(wall), median(cpu), double(peakKiB()) / 1024.0);
     std::fflush(stdout);
     return 0;
 }
@@ -124,17 +155,23 @@ int runCase(const QString& what, int lines, const QString& localeName)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4)
         return runCase(args.at(1), args.at(2).toInt(), args.at(3));
 
     std::printf("Bestiary benchmark (median of repeated runs; peak = the case's whole process)\n");
     std::fflush(stdout);
-    for (const char* what : {"read"}) {
-        for (const char* locale : {"de_DE", "C"}) {
+    for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
+        for (const char* what : {"read", "presets", "show"}) {
             for (const int lines : Sizes) {
                 QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.remove(QStringLiteral("LC_ALL"));
+                environment.insert(QStringLiteral("LC_COLLATE"), QString::fromLatin1(locale));
+                child.setProcessEnvironment(environment);
                 child.setProcessChannelMode(QProcess::ForwardedChannels);
                 child.start(app.applicationFilePath(), {QString::fromLatin1(what), QString::number(lines),
                                                         QString::fromLatin1(locale)});

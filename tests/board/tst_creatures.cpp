@@ -1,4 +1,5 @@
 #include "BoardSession.h"
+#include "ui/Tag.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void missingBestiaryKeepsTheEarlierCreatures();
     void unreadableBestiaryIsReported();
     void refusedNameIsReported();
+    void typedNameAndEnterPicks_data();
     void typedNameAndEnterPicks();
     void typedNonsenseChangesNothing();
     void boxesShareOneListPerKind();
@@ -315,21 +317,41 @@ void TestCreatures::refusedNameIsReported()
     QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_2_1"_s)), QStringList{u" "_s});
 }
 
-// A name typed in any case and confirmed with Enter picks that creature, as choosing it from the list does.
+// A name typed in any case, or completed from its beginning, and confirmed with Enter picks that creature, as
+// choosing it from the list does.
+void TestCreatures::typedNameAndEnterPicks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("values");
+
+    QTest::newRow("whole name in capitals") << u"ComboBox_1_2"_s << u"TROLL"_s << 3 << u"Troll"_s
+                                            << u"30,10,14,,7,,"_s;
+    QTest::newRow("completed beginning") << u"ComboBox_3_4"_s << u"zo"_s << 2 << u"Zombie"_s << u"0,-2,5,,,,3"_s;
+}
+
 void TestCreatures::typedNameAndEnterPicks()
 {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, item);
+
     BoardSession session;
     session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
     session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
     QVERIFY(session.open(u"Gruft"_s));
     QVERIFY(session.activate());
 
-    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_2"_s);
-    typeAndEnter(box, u"TROLL"_s);
-    QCOMPARE(box->currentIndex(), 3);
-    QCOMPARE(box->currentText(), u"Troll"_s);
-    QCOMPARE(panelValues(session, 2, 2), u"30,10,14,,7,,"_s);
-    QCOMPARE(box->count(), 4);
+    QComboBox* choice = session.board().findControl<QComboBox>(box);
+    const int count = choice->count();
+    typeAndEnter(choice, typed);
+    QCOMPARE(choice->currentIndex(), item);
+    QTEST(choice->currentText(), "name");
+    const int row = ui::tagOf(choice->parentWidget());
+    QTEST(panelValues(session, row, ui::tagOf(choice)), "values");
+    QCOMPARE(choice->count(), count);
 }
 
 // Typed text that names no creature, confirmed with Enter, adds no entry and leaves the panel as it was.
