@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <string>
 
 namespace board {
@@ -263,16 +264,19 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
     }
     sortKeys(fast, fastArena);
 
-    // The other lines: the collator's own sort keys, or a direct comparison without a collator.
-    std::vector<QString> otherText(static_cast<std::size_t>(count));
-    for (const int i : others)
-        otherText[std::size_t(i)] = decodeUtf8(lines[std::size_t(i)]);
+    // The other lines: the collator's own sort keys, or a direct comparison without a collator. They are
+    // numbered in file order ("slots"), so that a slot stands for its line and its decoded text.
+    const std::size_t otherCount = others.size();
+    std::vector<QString> otherText(otherCount);
+    for (std::size_t slot = 0; slot < otherCount; ++slot)
+        otherText[slot] = decodeUtf8(lines[std::size_t(others[slot])]);
+    std::vector<int> slots(otherCount);
     if (d->collator) {
         std::vector<quint8> arena;
         std::vector<KeyRef> keys;
-        keys.reserve(others.size());
-        for (const int i : others) {
-            const QString& text = otherText[std::size_t(i)];
+        keys.reserve(otherCount);
+        for (std::size_t slot = 0; slot < otherCount; ++slot) {
+            const QString& text = otherText[slot];
             const std::size_t offset = arena.size();
             int32_t capacity = int32_t(text.size()) * 4 + 32;
             arena.resize(offset + std::size_t(capacity));
@@ -285,13 +289,14 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
             // The key ends with a 0 byte that comparisons by length do not need.
             const qsizetype keyLength = std::max(length - 1, 0);
             arena.resize(offset + std::size_t(keyLength));
-            keys.push_back(makeKeyRef(arena, offset, std::size_t(keyLength), i));
+            keys.push_back(makeKeyRef(arena, offset, std::size_t(keyLength), int(slot)));
         }
         sortKeys(keys, arena);
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            others[k] = keys[k].line;
+        for (std::size_t k = 0; k < otherCount; ++k)
+            slots[k] = keys[k].line;
     } else {
-        std::stable_sort(others.begin(), others.end(), [this, &otherText](int a, int b) {
+        std::iota(slots.begin(), slots.end(), 0);
+        std::stable_sort(slots.begin(), slots.end(), [this, &otherText](int a, int b) {
             return compare(otherText[std::size_t(a)], otherText[std::size_t(b)]) < 0;
         });
     }
@@ -302,28 +307,42 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
     result.reserve(std::size_t(count));
     std::u16string wide;
     int widened = -1;
-    auto fastFirst = [&](const KeyRef& f, int other) {
+    auto fastFirst = [&](const KeyRef& f, int slot) {
         if (widened != f.line) {
             const QByteArrayView line = lines[std::size_t(f.line)];
             wide.assign(line.begin(), line.end());
             widened = f.line;
         }
-        const int c = compare(QStringView(wide), otherText[std::size_t(other)]);
-        return c < 0 || (c == 0 && f.line < other);
+        const int c = compare(QStringView(wide), otherText[std::size_t(slot)]);
+        return c < 0 || (c == 0 && f.line < others[std::size_t(slot)]);
     };
-    auto next = fast.begin();
-    const bool fewOthers = others.size() * (std::bit_width(fast.size()) + 1) < fast.size();
-    for (const int other : others) {
-        // With few other lines a binary search finds each one's place; otherwise walk both groups.
-        const auto precedes = [&](const KeyRef& f) { return fastFirst(f, other); };
-        const auto place = fewOthers ? std::partition_point(next, fast.end(), precedes)
-                                     : std::find_if_not(next, fast.end(), precedes);
-        for (; next != place; ++next)
-            result.push_back(next->line);
-        result.push_back(other);
+    const std::size_t fastCount = fast.size();
+    std::size_t next = 0;
+    const bool fewOthers = otherCount * (std::bit_width(fastCount) + 1) < fastCount;
+    for (const int slot : slots) {
+        if (fewOthers) {
+            // With few other lines a binary search finds each one's place.
+            const auto place = std::partition_point(fast.begin() + std::ptrdiff_t(next), fast.end(),
+                                                    [&](const KeyRef& f) { return fastFirst(f, slot); });
+            for (const auto end = std::size_t(place - fast.begin()); next < end; ++next)
+                result.push_back(fast[next].line);
+        } else {
+            // Otherwise both groups are walked; the ASCII lines come in sorted order, scattered in memory, so
+            // they are asked for some steps ahead.
+            for (; next < fastCount; ++next) {
+                if (next + 16 < fastCount)
+                    __builtin_prefetch(&lines[std::size_t(fast[next + 16].line)]);
+                if (next + 8 < fastCount)
+                    __builtin_prefetch(lines[std::size_t(fast[next + 8].line)].data());
+                if (!fastFirst(fast[next], slot))
+                    break;
+                result.push_back(fast[next].line);
+            }
+        }
+        result.push_back(others[std::size_t(slot)]);
     }
-    for (; next != fast.end(); ++next)
-        result.push_back(next->line);
+    for (; next < fastCount; ++next)
+        result.push_back(fast[next].line);
     return result;
 }
 
