@@ -38,7 +38,8 @@ QByteArray generateBestiary(int lines)
     static const char* const umlaut[] = {"Ärger", "Öde", "Über", "Bär", "Größ", "Füch", "Weiß"};
     static const char* const kinds[] = {"Monster", "NSC"};
     QRandomGenerator random(20240601);
-    QByteArray csv = "# generated bestiary\nTyp;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
+    QByteArray csv = "# generated bestiary\n"
+                     "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
     for (int i = 2; i < lines; ++i) {
         QByteArray name = random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)])
                                                    : QByteArray(first[random.bounded(16)]);

@@ -93,7 +93,8 @@ void TestBestiary::readsSettings_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QList<int>>("columns");
 
-    QTest::newRow("no keys") << QByteArray() << u"Vitrack.csv"_s << u""_s << 0 << u";"_s << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("no keys") << QByteArray() << u"Vitrack.csv"_s << u""_s << 0 << u";"_s
+                             << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("new board") << QByteArray("HTTP URL NEW CSV LIST=\nUse https=0\nCSV Filename=\nCheck Monster COL=0\n"
                                              "Trenner=;\nName=0\nLebenskraft=0\nAbwehr=0\nSchlagen=0\nSchiessen=0\n"
                                              "Initiative=0\nZauber=0\nZielzauber=0\n")
@@ -103,7 +104,8 @@ void TestBestiary::readsSettings_data()
     QTest::newRow("set") << QByteArray("CSV Filename=\x01goblins.csv\x02\nCheck Monster=Monster\nCheck Monster COL=9\n"
                                        "Trenner=,;\nname=10\nzielzauber=5\n")
                          << u"goblins.csv"_s << u"Monster"_s << 9 << u","_s << QList<int>{10, 2, 3, 4, 5, 6, 7, 5};
-    QTest::newRow("empty separator keeps the semicolon") << QByteArray("Trenner=\n") << u"Vitrack.csv"_s << u""_s << 0 << u";"_s
+    QTest::newRow("empty separator keeps the semicolon") << QByteArray("Trenner=\n") << u"Vitrack.csv"_s << u""_s << 0
+                                                          << u";"_s
                                                           << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("separator beyond ASCII") << QByteArray("Trenner=§x\n") << u"Vitrack.csv"_s << u""_s << 0 << u"§"_s
                                             << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
@@ -217,7 +219,8 @@ void TestBestiary::parses_data()
     QTest::newRow("header lines begin with Name;")
         << QByteArray()
         << QByteArray("Name;Al;1;2;3;4;5;6;7\n\t Name;Al;1;2;3;4;5;6;7\nname;Bob;1;2;3;4;5;6;7\n"
-                      "Name ;Eve;1;2;3;4;5;6;7\nTyp;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n")
+                      "Name ;Eve;1;2;3;4;5;6;7\n"
+                      "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n")
         << QStringList{u"Bob"_s + v, u"Eve"_s + v, u"Name"_s + none} << QStringList{};
     QTest::newRow("comment only at the very first character")
         << QByteArray() << QByteArray("#NSC;Al;1;2;3;4;5;6;7\n  #NSC;Bob;1;2;3;4;5;6;7\n") << QStringList{u"Bob"_s + v}
@@ -230,7 +233,8 @@ void TestBestiary::parses_data()
         << QByteArray("NSC;Long;1;2;3;4;5;6;7;8;9;10;11\nNSC;Short;1;2;3;4;5;6;7;8;9;10\n")
         << QStringList{u"Long:1,2,3,4,5,11,7"_s} << QStringList{};
     QTest::newRow("cells beyond the columns are ignored")
-        << QByteArray() << QByteArray("NSC;Ork;1;2;3;4;5;6;7;extra;\"more\n") << QStringList{u"Ork"_s + v} << QStringList{};
+        << QByteArray() << QByteArray("NSC;Ork;1;2;3;4;5;6;7;extra;\"more\n") << QStringList{u"Ork"_s + v}
+        << QStringList{};
     QTest::newRow("missing kind cell makes an NPC")
         << QByteArray("Check Monster COL=9\n") << QByteArray("NSC;Npc;1;2;3;4;5;6;7\nNSC;Mon;1;2;3;4;5;6;7;\n")
         << QStringList{u"Npc"_s + v} << QStringList{u"Mon"_s + v};
@@ -271,7 +275,8 @@ void TestBestiary::parses_data()
         << QByteArray() << QByteArray("NSC;\t Ork \x01;\t1 ;2;3;4;5;6;\x7f 7\n") << QStringList{u"Ork:1,2,3,4,5,6,_"_s}
         << QStringList{};
     QTest::newRow("identical rows give two entries")
-        << QByteArray() << creature("Ork") + creature("Ork") << QStringList{u"Ork"_s + v, u"Ork"_s + v} << QStringList{};
+        << QByteArray() << creature("Ork") + creature("Ork") << QStringList{u"Ork"_s + v, u"Ork"_s + v}
+        << QStringList{};
     QTest::newRow("empty names dropped")
         << QByteArray() << QByteArray("NSC; \t;1;2;3;4;5;6;7\nNSC;;1;2;3;4;5;6;7\nNSC;\"\";1;2;3;4;5;6;7\n")
         << QStringList{} << QStringList{};
@@ -280,7 +285,8 @@ void TestBestiary::parses_data()
         << QByteArray() << QByteArray("\n\r\n \t\x01\x1f\n#x;Ork;1;2;3;4;5;6;7\nName;Ork;1;2;3;4;5;6;7")
         << QStringList{} << QStringList{};
     QTest::newRow("byte-order mark starts a data row")
-        << QByteArray() << QByteArray("\xef\xbb\xbf#c;Bob;1;2;3;4;5;6;7\n") << QStringList{u"Bob"_s + v} << QStringList{};
+        << QByteArray() << QByteArray("\xef\xbb\xbf#c;Bob;1;2;3;4;5;6;7\n") << QStringList{u"Bob"_s + v}
+        << QStringList{};
     QTest::newRow("byte-order mark before a header")
         << QByteArray("Name=0\nLebenskraft=1\nAbwehr=2\nSchlagen=3\nSchiessen=4\nInitiative=5\nZauber=6\n"
                       "Zielzauber=7\nCheck Monster COL=8\n")
@@ -304,7 +310,8 @@ void TestBestiary::parses_data()
                       "Check Monster=5\n")
         << QByteArray("5\n6;x\n") << QStringList{u"6:6,6,6,6,6,6,6"_s} << QStringList{u"5:5,5,5,5,5,5,5"_s};
     QTest::newRow("names are UTF-8")
-        << QByteArray() << creature("Bürgermeisterin") + creature("\xff\xfe") << QStringList{u"Bürgermeisterin"_s + v, u"\uFFFD\uFFFD"_s + v}
+        << QByteArray() << creature("Bürgermeisterin") + creature("\xff\xfe")
+        << QStringList{u"Bürgermeisterin"_s + v, u"\uFFFD\uFFFD"_s + v}
         << QStringList{};
 }
 
@@ -324,9 +331,11 @@ void TestBestiary::sortsForTheLocale_data()
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("German") << german
-                            << QStringList{u"Adler"_s, u"Äffin"_s, u"ähre"_s, u"Bär"_s, u"Ofen"_s, u"Öse"_s, u"Straße"_s, u"Zwerg"_s};
+                            << QStringList{u"Adler"_s, u"Äffin"_s, u"ähre"_s, u"Bär"_s,
+                                           u"Ofen"_s,  u"Öse"_s,   u"Straße"_s, u"Zwerg"_s};
     QTest::newRow("C") << QLocale::c()
-                       << QStringList{u"Adler"_s, u"Bär"_s, u"Ofen"_s, u"Straße"_s, u"Zwerg"_s, u"Äffin"_s, u"ähre"_s, u"Öse"_s};
+                       << QStringList{u"Adler"_s, u"Bär"_s,   u"Ofen"_s, u"Straße"_s,
+                                      u"Zwerg"_s, u"Äffin"_s, u"ähre"_s, u"Öse"_s};
 }
 
 void TestBestiary::sortsForTheLocale()
