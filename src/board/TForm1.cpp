@@ -407,30 +407,6 @@ void TForm1::ComboBox_1_1Enter(QComboBox* sender)
         edit->selectAll();
 }
 
-void TForm1::ComboBox_3_1Change(QComboBox* sender)
-{
-    const int column = ui::tagOf(sender);
-    const int row = ui::tagOf(sender->parentWidget());
-    // The blank entry empties the panel's seven values.
-    if (board::trimmedText(sender->currentText()).isEmpty()) {
-        for (Value value : board::AllValues)
-            if (auto* field = findControl<QLineEdit>(board::valueFieldName(value, row, column)))
-                field->setText(QString());
-    }
-}
-
-void TForm1::LOAD_PRESETS()
-{
-    // 1. Every panel takes the value-field positions and the icons of the reference panel.
-    alignPanelsToReference();
-    // 2. Player names are typed on white.
-    whitenNameFields();
-    // 3. Every creature box offers the blank entry as item 0.
-    resetCreatureBoxes();
-    // 4. The NPC and monster panels start blank.
-    selectBlankCreatures();
-}
-
 void TForm1::alignPanelsToReference()
 {
     for (int column = 1; column <= board::ColumnCount; ++column) {
@@ -456,31 +432,6 @@ void TForm1::whitenNameFields()
             QPalette palette = name->palette();
             palette.setColor(QPalette::Base, Qt::white);
             name->setPalette(palette);
-        }
-    }
-}
-
-void TForm1::resetCreatureBoxes()
-{
-    for (int column = 1; column <= board::ColumnCount; ++column) {
-        for (int row = board::NpcRow; row <= board::RowCount; ++row) {
-            if (auto* box = findControl<QComboBox>(board::creatureBoxName(row, column))) {
-                box->clear();
-                box->addItem(QStringLiteral(" "));
-            }
-        }
-    }
-}
-
-void TForm1::selectBlankCreatures()
-{
-    for (int column = 1; column <= board::ColumnCount; ++column) {
-        for (int row = board::NpcRow; row <= board::RowCount; ++row) {
-            if (auto* box = findControl<QComboBox>(board::creatureBoxName(row, column))) {
-                // Choosing by program raises no selection event, so the handler is run here.
-                box->setCurrentIndex(0);
-                ComboBox_3_1Change(box);
-            }
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "board/TCharacter.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class QStringListModel;
 class TForm2;
 class TForm4;
 
@@ -26,6 +29,11 @@ public:
 
     // The board file name ("Goblins.ini", no folder) that the start window sets before showing the board.
     QString boardFileName;
+
+    // The creatures of the bestiary read last, each list sorted: the NPCs offered in row 2, the monsters in rows
+    // 3 and 4. Item i + 1 of a creature box shows entry i; item 0 is the blank entry.
+    QList<TCharacter> NPC_LIST;
+    QList<TCharacter> MONSTER_LIST;
 
     // The open board file: opened when the window is shown, released by FormClose or the start window.
     storage::IniFile* openBoardFile();
@@ -77,8 +85,11 @@ private:
     void keepOnScreen();
     void alignPanelsToReference();
     void whitenNameFields();
+    void readBestiary();
     void resetCreatureBoxes();
+    void fillCreatureBoxes();
     void selectBlankCreatures();
+    void reportBestiaryProblem(const QString& text);
     // The open board file; an error when no board is open.
     storage::IniFile& boardFile();
 
@@ -88,4 +99,8 @@ private:
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;
     ui::ControlIndex m_controls;
+    // The creature names as the boxes offer them, blank entry first: one list for the six NPC boxes, one for
+    // the twelve monster boxes.
+    QStringListModel* m_npcNames = nullptr;
+    QStringListModel* m_monsterNames = nullptr;
 };
