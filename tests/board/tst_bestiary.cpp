@@ -370,9 +370,10 @@ void TestBestiary::ordersLikeQCollator_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("nonAsciiPercent");
 
-    for (const char* locale : {"C", "de_DE", "en_US", "fr_FR", "sv_SE", "da_DK", "cs_CZ", "tr_TR", "lt_LT", "ja_JP"}) {
+    const QList<QByteArray> locales = {"C", "de_DE", "en_US", "fr_FR", "sv_SE", "da_DK", "cs_CZ", "tr_TR", "lt_LT", "ja_JP"};
+    for (const QByteArray& locale : locales) {
         for (const int percent : {0, 1, 30, 100}) {
-            QTest::addRow("%s, %d%% beyond ASCII", locale, percent) << QString::fromLatin1(locale) << percent;
+            QTest::addRow("%s, %d%% beyond ASCII", locale.constData(), percent) << QString::fromLatin1(locale) << percent;
         }
     }
 }
