@@ -193,4 +193,7 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
     }};
     for (const auto& [value, number] : values)
         setField(value, valueText(number));
+    // A long name shows its beginning, where a reader looks first.
+    if (QLineEdit* edit = sender->lineEdit())
+        edit->setCursorPosition(0);
 }
