@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 namespace ui {
 
@@ -123,23 +124,46 @@ po_file_t readPoFile(const char* path, PoReadState& state)
     return file;
 }
 
-struct PoFileDeleter {
-    void operator()(po_file_t file) const { po_file_free(file); }
-};
 struct PoIteratorDeleter {
     void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
 };
+using PoIterator = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorDeleter>;
 
-QByteArray headerCharset(const char* header)
+struct PoFileDeleter {
+    void operator()(po_file_t file) const
+    {
+        // po_file_free leaves the messages' contexts behind; setting them to none frees them first.
+        for (const char* const* domains = po_file_domains(file); domains && *domains; ++domains) {
+            const PoIterator messages(po_message_iterator(file, *domains));
+            while (po_message_t message = po_next_message(messages.get()))
+                if (po_message_msgctxt(message))
+                    po_message_set_msgctxt(message, nullptr);
+        }
+        po_file_free(file);
+    }
+};
+using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileDeleter>;
+
+// The charset named by a header entry's Content-Type line. Read here rather than with po_header_field, which
+// leaks a copy of the header.
+QByteArray headerCharset(QByteArrayView header)
 {
-    if (!header)
-        return {};
-    char* contentType = po_header_field(header, "Content-Type");
-    if (!contentType)
-        return {};
-    const QByteArray charset = charsetOfContentType(QByteArray(contentType));
-    std::free(contentType);
-    return charset;
+    const QList<QByteArray> lines = header.toByteArray().split('\n');
+    for (const QByteArray& line : lines)
+        if (line.trimmed().toLower().startsWith("content-type:"))
+            return charsetOfContentType(line);
+    return {};
+}
+
+// The header entry of a domain. Found here rather than with po_file_domain_header, whose result is a copy that
+// some versions of the library expect the caller to free and others do not.
+QByteArray poHeader(po_file_t file, const char* domain)
+{
+    const PoIterator messages(po_message_iterator(file, domain));
+    while (po_message_t message = po_next_message(messages.get()))
+        if (!po_message_msgctxt(message) && *po_message_msgid(message) == '\0' && !po_message_is_obsolete(message))
+            return QByteArray(po_message_msgstr(message));
+    return {};
 }
 
 // ---- MO files ------------------------------------------------------------------------------------------
@@ -224,7 +248,7 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readPo(const QString& 
     }
     PoReadState state;
     const QByteArray nativePath = QFile::encodeName(path);
-    std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileDeleter> file(readPoFile(nativePath.constData(), state));
+    const PoFile file(readPoFile(nativePath.constData(), state));
     if (!file || state.errors > 0) {
         setError(error, state.firstError[0] ? QString::fromLocal8Bit(state.firstError)
                                             : QStringLiteral("not a readable PO file"));
@@ -235,13 +259,12 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readPo(const QString& 
     catalogue.m_fileName = path;
     const char* const* domains = po_file_domains(file.get());
     for (; domains && *domains; ++domains) {
-        std::optional<QStringDecoder> decoder = decoderFor(headerCharset(po_file_domain_header(file.get(), *domains)));
+        std::optional<QStringDecoder> decoder = decoderFor(headerCharset(poHeader(file.get(), *domains)));
         if (!decoder) {
             setError(error, QStringLiteral("unsupported character set"));
             return std::nullopt;
         }
-        std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorDeleter> messages(
-            po_message_iterator(file.get(), *domains));
+        const PoIterator messages(po_message_iterator(file.get(), *domains));
         while (po_message_t message = po_next_message(messages.get())) {
             if (po_message_is_obsolete(message) || po_message_is_fuzzy(message) || po_message_msgid_plural(message))
                 continue;
@@ -289,10 +312,7 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readMo(const QString& 
         const std::optional<QByteArrayView> original = reader.original(i);
         const std::optional<QByteArrayView> translation = reader.translation(i);
         if (original && translation && original->isEmpty()) {
-            const QList<QByteArray> lines = translation->toByteArray().split('\n');
-            for (const QByteArray& line : lines)
-                if (line.startsWith("Content-Type:"))
-                    charset = charsetOfContentType(line);
+            charset = headerCharset(*translation);
             break;
         }
     }
