@@ -2,6 +2,7 @@
 #include "appearance/TForm2.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
+#include "ui/TranslationCatalogue.h"
 #include "ui/Translator.h"
 
 #include "support/FakeDialogs.h"
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void storedChoiceWithoutEntryMeansGerman_data();
     void storedChoiceWithoutEntryMeansGerman();
     void programCaptionsStayAsBuilt();
+    void shippedCataloguesCoverEveryText_data();
+    void shippedCataloguesCoverEveryText();
 };
 
 void TestLanguage::initTestCase()
@@ -322,6 +325,59 @@ void TestLanguage::programCaptionsStayAsBuilt()
     app.form1().setWindowTitle(QStringLiteral("Goblins"));
     pickLanguage(app, 0);
     QCOMPARE(app.form1().windowTitle(), QStringLiteral("Goblins"));
+}
+
+void TestLanguage::shippedCataloguesCoverEveryText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("deleteQuestion");
+    QTest::newRow("de") << QStringLiteral("de") << 0 << DeleteQuestion;
+    QTest::newRow("en") << QStringLiteral("en") << 1 << QStringLiteral("Do you want to delete the selected entry?");
+}
+
+// The catalogues that ship with the program translate every design text of every window, and the program
+// finds and applies them.
+void TestLanguage::shippedCataloguesCoverEveryText()
+{
+    QFETCH(QString, code);
+    QFETCH(int, entry);
+    QFETCH(QString, deleteQuestion);
+    TestFolder folder;
+    prepare(folder, {});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+
+    QString error;
+    const std::optional<ui::TranslationCatalogue> catalogue =
+        ui::TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
+    QVERIFY2(catalogue, qPrintable(error));
+    const QList<QWidget*> windows = ui::Translator::windows();
+    QCOMPARE(windows.size(), 3);
+    QStringList missing;
+    QStringList checked;
+    for (QWidget* window : windows) {
+        const QList<ui::Translator::Text> texts = ui::Translator::texts(window);
+        for (const ui::Translator::Text& text : texts)
+            checked.append(text.context);
+        for (const ui::Translator::Text& text : texts)
+            if (!catalogue->lookup(text.context, text.designText))
+                missing.append(text.context + QStringLiteral(": ") + text.designText);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    // Hidden labels, hints and window titles are among the texts checked.
+    for (const char* context : {"TForm4.Label9.Caption", "TForm4.Image2.Hint", "TForm2.Caption"})
+        QVERIFY2(checked.contains(QString::fromLatin1(context)), context);
+
+    const QString shipped = QStringLiteral("vitrack.") + code + QStringLiteral(".po");
+    folder.write(QStringLiteral("languages/") + shipped, [&] {
+        QFile file(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + shipped);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    pickLanguage(app, entry);
+    QCOMPARE(caption(app, u"Label9"), deleteQuestion);
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestLanguage)
