@@ -144,8 +144,7 @@ struct PoFileDeleter {
 };
 using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileDeleter>;
 
-// The charset named by a header entry's Content-Type line. Read here rather than with po_header_field, which
-// leaks a copy of the header.
+// The charset named by the Content-Type line of a header entry (of a PO or an MO file).
 QByteArray headerCharset(QByteArrayView header)
 {
     const QList<QByteArray> lines = header.toByteArray().split('\n');
