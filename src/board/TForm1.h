@@ -3,15 +3,18 @@
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class QComboBox;
 class TForm2;
 class TForm4;
 
-// The board window: the 24 combatant panels of one board.
+// The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
+// 4 the monsters. Handlers reach a panel's controls by names built from prefix, row and column.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,23 @@ public:
 
     void FormShow();
     void FormClose();
+    // Runs for every key pressed while this window is active, before the focused control gets the key.
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The hit-point arrows, one pair of handlers per row; the column is the pressed arrow's Tag.
+    void Arrow1MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow2MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow13MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow10MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow7MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow8MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow11MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow12MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+    // A creature choice box received the focus.
+    void ComboBox_1_1Enter(QComboBox* sender);
+    // An entry was chosen in a creature choice box (all 18 boxes).
+    void ComboBox_3_1Change(QComboBox* sender);
 
     // True when the last showing opened and loaded the board without an error.
     bool boardLoaded() const { return m_boardLoaded; }
@@ -46,8 +66,22 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class HitPointStep { Down, Up };
+
+    void createControls();
+    void createPanel(int row, int column);
+    void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
+    void keepOnScreen();
+    void alignPanelsToReference();
+    void whitenNameFields();
+    void resetCreatureBoxes();
+    void selectBlankCreatures();
+    // The open board file; an error when no board is open.
+    storage::IniFile& boardFile();
+
     TForm4* Form4 = nullptr;
     TForm2* Form2 = nullptr;
 
