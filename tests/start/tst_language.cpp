@@ -134,7 +134,6 @@ void TestLanguage::pickingEnglishStoresItAndSwitchesEveryWindow()
     FakeDialogs dialogs;
     VitrackApp app;
     app.start();
-    app.form2().show();
 
     pickLanguage(app, 1);
 
@@ -307,24 +306,32 @@ void TestLanguage::storedChoiceWithoutEntryMeansGerman()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-// The board window's caption is built by the program and keeps what the program put there.
+// The board window's caption and the download button's caption are built by the program and keep what the
+// program put there.
 void TestLanguage::programCaptionsStayAsBuilt()
 {
     TestFolder folder;
-    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    prepare(folder, {QStringLiteral("vitrack.de.po")});
     folder.write(QStringLiteral("languages/vitrack.en.po"),
                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                  "msgctxt \"TForm1.Caption\"\nmsgid \"Goblins\"\nmsgstr \"Kobolde\"\n\n"
-                 "msgid \"Goblins\"\nmsgstr \"Kobolde\"\n");
+                 "msgid \"Goblins\"\nmsgstr \"Kobolde\"\n\n"
+                 "msgctxt \"TForm2.Button7.Caption\"\nmsgid \"Download new Derarader.csv\"\nmsgstr \"Neu laden\"\n\n"
+                 "msgid \"Download new Derarader.csv\"\nmsgstr \"Neu laden\"\n");
     FakeDialogs dialogs;
     VitrackApp app;
+    auto* download = app.form2().findControl<QPushButton>(u"Button7");
+    QVERIFY(download);
+    const QString designedDownload = download->text();
     app.form1().setWindowTitle(QStringLiteral("Goblins"));
     app.start();
     pickLanguage(app, 1);
     QCOMPARE(app.form1().windowTitle(), QStringLiteral("Goblins"));
-    app.form1().setWindowTitle(QStringLiteral("Goblins"));
+    QCOMPARE(download->text(), designedDownload);
+    download->setText(QStringLiteral("Download \"Goblins.csv\""));
     pickLanguage(app, 0);
     QCOMPARE(app.form1().windowTitle(), QStringLiteral("Goblins"));
+    QCOMPARE(download->text(), QStringLiteral("Download \"Goblins.csv\""));
 }
 
 void TestLanguage::shippedCataloguesCoverEveryText_data()
