@@ -29,6 +29,7 @@ const QString Items = QStringLiteral("Items");
 
 QString g_programName;
 QPointer<QTranslator> g_qtTranslator;
+QString g_qtTranslatorCode; // the code g_qtTranslator was loaded for
 
 // True when "notranslate" is true: every text of the control is the program's own.
 bool keepsEverything(const QObject* control)
@@ -178,6 +179,9 @@ void installQtTranslation(const QString& code)
 {
     if (!QCoreApplication::instance())
         return;
+    // The start window applies its language every time it shows; Qt's files are read only on a change.
+    if (g_qtTranslator && g_qtTranslatorCode == code)
+        return;
     if (g_qtTranslator) {
         QCoreApplication::removeTranslator(g_qtTranslator);
         delete g_qtTranslator;
@@ -186,6 +190,7 @@ void installQtTranslation(const QString& code)
     if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator.get());
         g_qtTranslator = translator.release();
+        g_qtTranslatorCode = code;
     }
 }
 
