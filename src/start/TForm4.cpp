@@ -77,6 +77,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(579, 326);
     createControls();
+    setUpLanguageList();
     m_controls.rebuild(this);
 }
 

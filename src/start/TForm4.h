@@ -85,6 +85,8 @@ protected:
 
 private:
     void createControls();
+    // The look of the language list ComboBoxEx1: flags, colours, entries shown.
+    void setUpLanguageList();
     void openSelectedBoard();
     // Restores the list after a board could not be opened.
     void restoreAfterFailedOpen();

@@ -1,9 +1,74 @@
 #include "start/TForm4.h"
 
-// The interface language.
+#include "appearance/TForm2.h"
+#include "board/TForm1.h"
+#include "storage/IniFile.h"
+#include "storage/Keys.h"
+#include "storage/Paths.h"
+#include "ui/Translator.h"
 
-void TForm4::ComboBoxEx1Select(int) {}
+#include <QComboBox>
+#include <QSignalBlocker>
+
+// The interface language: the flag list at the top right, the stored choice, and its texts on every window.
+
+namespace {
+
+// The entry of ComboBoxEx1 whose language is in effect, kept so a choice that could not be stored is undone.
+const char* const LanguageInEffectProperty = "languageInEffect";
+
+} // namespace
+
+void TForm4::setUpLanguageList()
+{
+    ImageList1 = {QIcon(QStringLiteral(":/pictures/flag-de.svg")), QIcon(QStringLiteral(":/pictures/flag-en.svg"))};
+    ComboBoxEx1->setEditable(false);
+    ComboBoxEx1->setIconSize(QSize(25, 15));
+    ComboBoxEx1->setMaxVisibleItems(15);
+    for (int i = 0; i < ComboBoxEx1->count() && i < ImageList1.size(); ++i)
+        ComboBoxEx1->setItemIcon(i, ImageList1.at(i));
+    ComboBoxEx1->setStyleSheet(QStringLiteral(
+        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
+        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }"));
+}
+
+void TForm4::ComboBoxEx1Select(int index)
+{
+    try {
+        storage::IniFile settings(storage::settingsFilePath());
+        settings.writeInteger(storage::keys::SettingsSection, storage::keys::Language, index);
+        settings.close();
+    } catch (...) {
+        // Not stored, so not applied: the list shows the language that stays in effect.
+        const QVariant inEffect = ComboBoxEx1->property(LanguageInEffectProperty);
+        if (inEffect.isValid()) {
+            const QSignalBlocker blocker(ComboBoxEx1);
+            ComboBoxEx1->setCurrentIndex(inEffect.toInt());
+        }
+        throw;
+    }
+    applyLanguage(ComboBoxEx1->itemText(index));
+}
 
 void TForm4::ComboBoxEx1Change() {}
 
-void TForm4::applyLanguage(const QString&) {}
+void TForm4::applyLanguage(const QString& code)
+{
+    QString language = code;
+    // A stored choice other than 0 or 1 names no entry and leaves the list without a selection: German, the
+    // first entry, stands in for it as on a first start. The stored value is left as it is.
+    if (language.isEmpty() && ComboBoxEx1->currentIndex() < 0 && ComboBoxEx1->count() > 0) {
+        const QSignalBlocker blocker(ComboBoxEx1);
+        ComboBoxEx1->setCurrentIndex(0);
+        language = ComboBoxEx1->currentText();
+    }
+    ComboBoxEx1->setProperty(LanguageInEffectProperty, ComboBoxEx1->findText(language));
+
+    // Captions the program builds itself stay as built.
+    if (Form1)
+        ui::Translator::keepUntranslated(Form1, QStringLiteral("Caption"));
+    if (Form2)
+        ui::Translator::keepUntranslated(Form2->findControl(u"Button7"), QStringLiteral("Caption"));
+
+    ui::Translator::applyLanguage(storage::folderPath(storage::Folder::Languages), language);
+}

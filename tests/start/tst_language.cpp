@@ -1,0 +1,391 @@
+#include "app/VitrackApp.h"
+#include "appearance/TForm2.h"
+#include "board/TForm1.h"
+#include "start/TForm4.h"
+#include "ui/TranslationCatalogue.h"
+#include "ui/Translator.h"
+
+#include "support/FakeDialogs.h"
+#include "support/TestFolder.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString SettingsFile = QStringLiteral("setup/Vitrack Settings.set");
+
+// The design texts of the start window that the test catalogues translate.
+const QString DeleteQuestion = QStringLiteral("Soll der ausgewählte Eintrag gelöscht werden?");
+const QString DeleteTitle = QStringLiteral("Abfrage");
+const QString Loading = QStringLiteral("loading Files...");
+const QString DownloadQuestion =
+    QStringLiteral("The new list has been downloaded successfully.\nDo you want to activate the new list?");
+
+// A program folder with one board, so the start window stays open, and the given translation fixtures.
+void prepare(const TestFolder& folder, const QStringList& catalogues)
+{
+    folder.write(QStringLiteral("ini/A.ini"), QByteArray());
+    for (const QString& name : catalogues)
+        folder.copyFixture(QStringLiteral("languages/") + name, QStringLiteral("languages/") + name);
+}
+
+QComboBox* languageList(VitrackApp& app)
+{
+    return app.form4().findControl<QComboBox>(u"ComboBoxEx1");
+}
+
+QString caption(VitrackApp& app, QStringView label)
+{
+    return app.form4().findControl<QLabel>(label)->text();
+}
+
+// Opens the language list and picks an entry with the keyboard, as a user does.
+void pickLanguage(VitrackApp& app, int index)
+{
+    QComboBox* combo = languageList(app);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    while (view->currentIndex().row() < index)
+        QTest::keyClick(view, Qt::Key_Down);
+    while (view->currentIndex().row() > index)
+        QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// Qt's own caption of the Yes button of a question, as the program's questions show it.
+QString yesButtonText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
+}
+
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void firstStartAppliesGerman();
+    void pickingEnglishStoresItAndSwitchesEveryWindow();
+    void storedChoiceIsAppliedAfterRestart();
+    void deleteQuestionTextsFollowTheLanguage();
+    void pickingALanguageWithoutTranslationOnlyStoresIt();
+    void switchingBackRestoresTheTexts();
+    void pickingTheSameEntryStoresItAgain();
+    void failedStoreKeepsTheLanguage();
+    void storedChoiceWithoutEntryMeansGerman_data();
+    void storedChoiceWithoutEntryMeansGerman();
+    void programCaptionsStayAsBuilt();
+    void shippedCataloguesCoverEveryText_data();
+    void shippedCataloguesCoverEveryText();
+};
+
+void TestLanguage::initTestCase()
+{
+    // The catalogues are named after the program, not after this test.
+    ui::Translator::setProgramName(QStringLiteral("vitrack"));
+}
+
+// A first start without settings file selects "de", applies the German catalogue and Qt's German buttons,
+// and writes nothing.
+void TestLanguage::firstStartAppliesGerman()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+
+    QComboBox* combo = languageList(app);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("de"));
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("en"));
+    QVERIFY(!combo->isEditable());
+    QVERIFY(!combo->itemIcon(0).pixmap(25, 15).isNull());
+    QVERIFY(!combo->itemIcon(1).pixmap(25, 15).isNull());
+
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+    QCOMPARE(caption(app, u"Label12"), QStringLiteral("Die neue Liste wurde erfolgreich heruntergeladen.\n"
+                                                      "Soll die neue Liste aktiviert werden?"));
+    QCOMPARE(app.form4().findControl(u"Button1")->toolTip(), QStringLiteral("Programm beenden"));
+    QCOMPARE(app.form2().windowTitle(), QStringLiteral("Einstellungen"));
+    QCOMPARE(caption(app, u"Label9"), DeleteQuestion);
+    QCOMPARE(yesButtonText(), QStringLiteral("&Ja"));
+    QVERIFY(!folder.exists(SettingsFile));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// Picking "en" stores index 1 and puts English on every open window at once, hidden labels included; a
+// control's own entry wins over the entry without context, fuzzy entries and language codes stay untranslated.
+void TestLanguage::pickingEnglishStoresItAndSwitchesEveryWindow()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+
+    pickLanguage(app, 1);
+
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=1\n"));
+    QCOMPARE(languageList(app)->currentText(), QStringLiteral("en"));
+    QCOMPARE(caption(app, u"Label9"), QStringLiteral("Delete the selected entry?"));
+    QCOMPARE(caption(app, u"Label10"), QStringLiteral("Query"));
+    QCOMPARE(caption(app, u"Label1"), QStringLiteral("VITRACK"));
+    QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack (English)"));
+    QCOMPARE(app.form4().findControl(u"Image2")->toolTip(), QStringLiteral("Add entry"));
+    QCOMPARE(app.form2().windowTitle(), QStringLiteral("Settings"));
+    // Without an English entry the design text comes back, also over the German translation.
+    QCOMPARE(caption(app, u"Label4"), Loading);
+    QCOMPARE(caption(app, u"Label12"), DownloadQuestion);
+    QCOMPARE(app.form4().findControl(u"Button1")->toolTip(), QStringLiteral("Close Application"));
+    QCOMPARE(caption(app, u"Label8"), QStringLiteral("Datei existiert bereits!"));
+    QCOMPARE(languageList(app)->itemText(0), QStringLiteral("de"));
+    QCOMPARE(languageList(app)->itemText(1), QStringLiteral("en"));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Yes"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// After a restart on the same program folder "en" is selected and applied.
+void TestLanguage::storedChoiceIsAppliedAfterRestart()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    {
+        VitrackApp first;
+        first.start();
+        pickLanguage(first, 1);
+    }
+    VitrackApp app;
+    app.start();
+
+    QCOMPARE(languageList(app)->currentIndex(), 1);
+    QCOMPARE(caption(app, u"Label9"), QStringLiteral("Delete the selected entry?"));
+    QCOMPARE(app.form2().windowTitle(), QStringLiteral("Settings"));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Yes"));
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=1\n"));
+}
+
+// The delete question reads its title and text from Label10 and Label9 when it is asked, so it follows the
+// language picked last.
+void TestLanguage::deleteQuestionTextsFollowTheLanguage()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    folder.write(SettingsFile, "[Settings]\nlanguage=1\n");
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QCOMPARE(caption(app, u"Label10"), QStringLiteral("Query"));
+    QCOMPARE(caption(app, u"Label9"), QStringLiteral("Delete the selected entry?"));
+
+    pickLanguage(app, 0);
+    QCOMPARE(caption(app, u"Label10"), DeleteTitle);
+    QCOMPARE(caption(app, u"Label9"), DeleteQuestion);
+}
+
+// Picking "en" with no English catalogue stores index 1 and leaves every text, Qt's included, as it was.
+void TestLanguage::pickingALanguageWithoutTranslationOnlyStoresIt()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+
+    pickLanguage(app, 1);
+
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=1\n"));
+    QCOMPARE(languageList(app)->currentText(), QStringLiteral("en"));
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+    QCOMPARE(caption(app, u"Label9"), DeleteQuestion);
+    QCOMPARE(app.form2().windowTitle(), QStringLiteral("Einstellungen"));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Ja"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// German, English and German again: each language starts from the design texts, so nothing of the previous
+// language is left over and nothing is translated twice.
+void TestLanguage::switchingBackRestoresTheTexts()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    pickLanguage(app, 1);
+    pickLanguage(app, 0);
+
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=0\n"));
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+    QCOMPARE(caption(app, u"Label9"), DeleteQuestion);
+    QCOMPARE(caption(app, u"Label1"), QStringLiteral("Vitrack"));
+    QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack"));
+    QCOMPARE(app.form4().findControl(u"Image2")->toolTip(), QStringLiteral("Eintrag zufügen"));
+    QCOMPARE(app.form2().windowTitle(), QStringLiteral("Einstellungen"));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Ja"));
+}
+
+// Picking the entry that is already selected stores the choice again.
+void TestLanguage::pickingTheSameEntryStoresItAgain()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QVERIFY(!folder.exists(SettingsFile));
+
+    pickLanguage(app, 0);
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=0\n"));
+    QVERIFY(QFile::remove(folder.filePath(SettingsFile)));
+    pickLanguage(app, 0);
+    QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=0\n"));
+}
+
+// When the settings file cannot be written the error box shows, the language is not applied and the list
+// shows the language that stays in effect.
+void TestLanguage::failedStoreKeepsTheLanguage()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QVERIFY(QDir().mkpath(folder.filePath(SettingsFile)));
+
+    pickLanguage(app, 1);
+
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().constFirst().contains(QStringLiteral("Vitrack Settings.set")),
+             qPrintable(dialogs.errors().constFirst()));
+    QCOMPARE(languageList(app)->currentIndex(), 0);
+    QCOMPARE(caption(app, u"Label9"), DeleteQuestion);
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Ja"));
+    QVERIFY(QFileInfo(folder.filePath(SettingsFile)).isDir());
+}
+
+void TestLanguage::storedChoiceWithoutEntryMeansGerman_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("2") << QByteArray("[Settings]\nlanguage=2\n");
+    QTest::newRow("7") << QByteArray("[Settings]\nlanguage=7\n");
+    QTest::newRow("-1") << QByteArray("[Settings]\nlanguage=-1\n");
+    QTest::newRow("not a number") << QByteArray("[Settings]\nlanguage=en\n");
+}
+
+// A stored index that names no entry shows and applies "de", the first entry, and the file stays as it was.
+void TestLanguage::storedChoiceWithoutEntryMeansGerman()
+{
+    QFETCH(QByteArray, settings);
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    folder.write(SettingsFile, settings);
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+
+    QCOMPARE(languageList(app)->currentIndex(), 0);
+    QCOMPARE(languageList(app)->currentText(), QStringLiteral("de"));
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+    QCOMPARE(yesButtonText(), QStringLiteral("&Ja"));
+    QCOMPARE(folder.read(SettingsFile), settings);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// The board window's caption and the download button's caption are built by the program and keep what the
+// program put there.
+void TestLanguage::programCaptionsStayAsBuilt()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po")});
+    folder.write(QStringLiteral("languages/vitrack.en.po"),
+                 "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                 "msgctxt \"TForm1.Caption\"\nmsgid \"Goblins\"\nmsgstr \"Kobolde\"\n\n"
+                 "msgid \"Goblins\"\nmsgstr \"Kobolde\"\n\n"
+                 "msgctxt \"TForm2.Button7.Caption\"\nmsgid \"Download new Derarader.csv\"\nmsgstr \"Neu laden\"\n\n"
+                 "msgid \"Download new Derarader.csv\"\nmsgstr \"Neu laden\"\n");
+    FakeDialogs dialogs;
+    VitrackApp app;
+    auto* download = app.form2().findControl<QPushButton>(u"Button7");
+    QVERIFY(download);
+    const QString designedDownload = download->text();
+    app.form1().setWindowTitle(QStringLiteral("Goblins"));
+    app.start();
+    pickLanguage(app, 1);
+    QCOMPARE(app.form1().windowTitle(), QStringLiteral("Goblins"));
+    QCOMPARE(download->text(), designedDownload);
+    download->setText(QStringLiteral("Download \"Goblins.csv\""));
+    pickLanguage(app, 0);
+    QCOMPARE(app.form1().windowTitle(), QStringLiteral("Goblins"));
+    QCOMPARE(download->text(), QStringLiteral("Download \"Goblins.csv\""));
+}
+
+void TestLanguage::shippedCataloguesCoverEveryText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("deleteQuestion");
+    QTest::newRow("de") << QStringLiteral("de") << 0 << DeleteQuestion;
+    QTest::newRow("en") << QStringLiteral("en") << 1 << QStringLiteral("Do you want to delete the selected entry?");
+}
+
+// The catalogues that ship with the program translate every design text of every window, and the program
+// finds and applies them.
+void TestLanguage::shippedCataloguesCoverEveryText()
+{
+    QFETCH(QString, code);
+    QFETCH(int, entry);
+    QFETCH(QString, deleteQuestion);
+    TestFolder folder;
+    prepare(folder, {});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+
+    QString error;
+    const std::optional<ui::TranslationCatalogue> catalogue =
+        ui::TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
+    QVERIFY2(catalogue, qPrintable(error));
+    const QList<QWidget*> windows = ui::Translator::windows();
+    QCOMPARE(windows.size(), 3);
+    QStringList missing;
+    QStringList checked;
+    for (QWidget* window : windows) {
+        const QList<ui::Translator::Text> texts = ui::Translator::texts(window);
+        for (const ui::Translator::Text& text : texts)
+            checked.append(text.context);
+        for (const ui::Translator::Text& text : texts)
+            if (!catalogue->lookup(text.context, text.designText))
+                missing.append(text.context + QStringLiteral(": ") + text.designText);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    // Hidden labels, hints and window titles are among the texts checked.
+    for (const char* context : {"TForm4.Label9.Caption", "TForm4.Image2.Hint", "TForm2.Caption"})
+        QVERIFY2(checked.contains(QString::fromLatin1(context)), context);
+
+    const QString shipped = QStringLiteral("vitrack.") + code + QStringLiteral(".po");
+    folder.write(QStringLiteral("languages/") + shipped, [&] {
+        QFile file(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + shipped);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    pickLanguage(app, entry);
+    QCOMPARE(caption(app, u"Label9"), deleteQuestion);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"
