@@ -2,6 +2,7 @@
 #include "app/VitrackApp.h"
 #include "start/TForm4.h"
 #include "storage/Paths.h"
+#include "ui/Translator.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vitrack"));
     if (argc > 1)
         storage::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    // The translations are named after the program, not after this tool.
+    ui::Translator::setProgramName(QStringLiteral("vitrack"));
 
     VitrackApp windows;
     windows.start();

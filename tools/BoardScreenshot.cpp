@@ -8,6 +8,7 @@
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 #include "storage/Paths.h"
+#include "ui/Translator.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -177,6 +178,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     storage::setProgramFolder(folder.path());
+    // The translations are named after the program, not after this tool.
+    ui::Translator::setProgramName(QStringLiteral("vitrack"));
     ConsoleDialogs dialogs;
     ui::Dialogs::install(&dialogs);
 
