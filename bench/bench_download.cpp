@@ -1,0 +1,129 @@
+// Times the bestiary download from a loopback server: fetching a 65,536-line bestiary, and fetching plus
+// storing it. Prints medians; asserts nothing.
+
+#include "appearance/BestiaryDownload.h"
+#include "appearance/DownloadFlow.h"
+#include "storage/IniFile.h"
+#include "storage/Paths.h"
+#include "support/TestHttpServer.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Lines = 65'536;
+constexpr int Runs = 11;
+
+// Answers every question with a fixed answer and shows nothing.
+class SilentDialogs final : public ui::Dialogs {
+public:
+    bool answer = false;
+    int messages = 0;
+    void message(QWidget*, const QString&) override { ++messages; }
+    bool question(QWidget*, const QString&, const QString&) override { return answer; }
+    bool confirm(QWidget*, const QString&) override { return answer; }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&, const QList<QColor>&) override { return std::nullopt; }
+    void error(QWidget*, const QString&) override { ++messages; }
+};
+
+QByteArray bestiary()
+{
+    QByteArray text = "Art;Name;LE;AT;S1;S2;INI;Zauber;ZielZauber\n";
+    for (int i = 0; i < Lines - 1; ++i) {
+        text += (i % 3 == 0 ? "M;" : "N;");
+        text += "Kreatur " + QByteArray::number(i).rightJustified(5, '0');
+        text += ';' + QByteArray::number(10 + i % 50) + ";12;10;8;" + QByteArray::number(i % 20) + ";0;-1\n";
+    }
+    return text;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timeRuns(const std::function<bool()>& run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run()) {
+            std::fprintf(stderr, "run failed\n");
+            return -1;
+        }
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir folder;
+    storage::setProgramFolder(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("csv"));
+    QDir(folder.path()).mkpath(QStringLiteral("ini"));
+    const QString boardPath = storage::boardFilePath(QStringLiteral("Bench.ini"));
+    {
+        QFile board(boardPath);
+        if (!board.open(QIODevice::WriteOnly))
+            return 1;
+        board.write("[CSV Reading Defaults]\r\nCSV Filename=Vitrack.csv\r\n");
+    }
+    storage::IniFile boardFile(boardPath);
+
+    const QByteArray list = bestiary();
+    TestHttpServer server;
+    if (!server.listen())
+        return 1;
+    server.setResponse("/Vitrack.csv", TestHttpServer::ok(list));
+    const QString address = server.url(QStringLiteral("/Vitrack.csv"));
+
+    SilentDialogs dialogs;
+    ui::Dialogs::install(&dialogs);
+
+    const double fetchMs = timeRuns([&] {
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        const auto result = appearance::BestiaryDownload(network).fetch(*appearance::downloadUrl(address));
+        return result.outcome == appearance::FetchResult::Outcome::Received && result.body.size() == list.size();
+    });
+
+    const double storeMs = timeRuns([&] {
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        appearance::DownloadFlowContext context;
+        context.address = address;
+        context.boardFile = &boardFile;
+        context.network = &network;
+        dialogs.answer = false;
+        return appearance::runBestiaryDownload(context) == appearance::DownloadOutcome::Stored;
+    });
+
+    ui::Dialogs::install(nullptr);
+    std::printf("bestiary download, %d lines, %lld bytes, median of %d runs\n", Lines,
+                static_cast<long long>(list.size()), Runs);
+    std::printf("  fetch from loopback:            %8.1f ms\n", fetchMs);
+    std::printf("  fetch and store (answer No):    %8.1f ms\n", storeMs);
+    return 0;
+}
