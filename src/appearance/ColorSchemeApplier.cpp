@@ -1,9 +1,87 @@
 #include "appearance/ColorSchemeApplier.h"
 
+#include "appearance/ColorScheme.h"
 #include "storage/IniFile.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <array>
 
 namespace appearance {
 
-void applyColorScheme(const ControlFinder&, const storage::IniFile&) {}
+namespace {
+
+// The frameless value fields of a panel, in the order the scheme treats them.
+constexpr std::array<QStringView, 6> kFramelessFields = {
+    u"Edit_PA_", u"Edit_S1_", u"Edit_S2_", u"Edit_INI_", u"Edit_Zauber_", u"Edit_ZielZauber_",
+};
+
+void setPanelBackground(QWidget* panel, const QColor& color)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+// The style is replaced whole, so a field never keeps an italic or underline it had before.
+void setFieldStyle(QWidget* field, bool bold)
+{
+    QFont font = field->font();
+    font.setBold(bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    field->setFont(font);
+}
+
+void setFieldFontColor(QWidget* field, const QColor& color)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    field->setPalette(palette);
+}
+
+// An edit field paints its own background from Base; without a frame it then reads as text on the panel.
+void setFieldBackground(QWidget* field, const QColor& color)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    field->setPalette(palette);
+    field->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void applyColorScheme(const ControlFinder& findControl, const storage::IniFile& boardFile)
+{
+    for (int row = 1; row <= 4; ++row) {
+        // Rows 3 and 4 read the monster keys each, so both always look alike.
+        const KindScheme scheme = readKindScheme(boardFile, kindOfRow(row));
+        for (int column = 1; column <= 6; ++column) {
+            const QString suffix = QString::number(row) + u'_' + QString::number(column);
+            // The board's layout is fixed; a control that is missing anyway is skipped rather than crashed on.
+            if (QWidget* panel = findControl(QString(QStringLiteral("Panel_") + suffix)))
+                setPanelBackground(panel, scheme.background);
+
+            std::array<QWidget*, kFramelessFields.size()> fields{};
+            for (std::size_t i = 0; i < kFramelessFields.size(); ++i)
+                fields[i] = findControl(QString(kFramelessFields[i].toString() + suffix));
+            for (QWidget* field : fields)
+                if (field)
+                    setFieldStyle(field, scheme.bold);
+            for (QWidget* field : fields)
+                if (field)
+                    setFieldFontColor(field, scheme.font);
+            for (QWidget* field : fields)
+                if (field)
+                    setFieldBackground(field, scheme.background);
+        }
+    }
+}
 
 } // namespace appearance

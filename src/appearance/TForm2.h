@@ -5,10 +5,22 @@
 #include <QDialog>
 #include <QString>
 
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QPushButton;
 class TForm1;
 class TForm4;
 
+namespace appearance {
+class ColorSwatch;
+}
+namespace storage {
+class IniFile;
+}
+
 // The setup window: the board's colour scheme and the bestiary download. Shown modally by the board window.
+// It has no Cancel: every accepted colour and every change of a bold box goes to the board file at once.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
@@ -24,14 +36,54 @@ public:
     // The download address that FormShow read from the board file, stripped.
     QString downloadAddress;
 
+    // Controls, by their design names.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    appearance::ColorSwatch* Shape1 = nullptr;
+    appearance::ColorSwatch* Shape2 = nullptr;
+    appearance::ColorSwatch* Shape3 = nullptr;
+    appearance::ColorSwatch* Shape4 = nullptr;
+    appearance::ColorSwatch* Shape5 = nullptr;
+    appearance::ColorSwatch* Shape6 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+
     void FormShow();
+    // The click handler of all six "Edit" buttons; the button's Tag (1..6) picks swatch and key.
+    void Button1Click(QAbstractButton* button);
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
     void SpeedButton1Click();
     void Button7Click();
+
+    // Nothing can be cancelled here, so every way of closing the window (Esc included) is an OK.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void createControls();
+    // The board window's open board file; an error when no board is open.
+    storage::IniFile& boardFile() const;
+    // Stores a bold box's state under key.
+    void writeBoldFlag(QCheckBox* box, const QString& key);
+    void centreOnScreen();
+
     TForm4* Form4 = nullptr;
     TForm1* Form1 = nullptr;
     ui::ControlIndex m_controls;

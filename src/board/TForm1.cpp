@@ -1,23 +1,243 @@
 #include "board/TForm1.h"
 
+#include "appearance/ColorSchemeApplier.h"
+#include "appearance/TForm2.h"
+#include "board/ArrowButton.h"
+#include "board/BoardLayout.h"
+#include "board/FieldText.h"
+#include "board/KeyPreview.h"
+#include "board/TypedInputFilter.h"
 #include "start/TForm4.h"
+#include "storage/Keys.h"
 #include "storage/Paths.h"
+#include "ui/Application.h"
 #include "ui/Errors.h"
+#include "ui/PictureBox.h"
+#include "ui/Tag.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <array>
+
+using board::Value;
+
+namespace {
+
+using ArrowHandler = void (TForm1::*)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint);
+
+// The arrows of a row are bound to that row's pair of handlers.
+struct RowArrowHandlers {
+    ArrowHandler down;
+    ArrowHandler up;
+};
+const std::array<RowArrowHandlers, board::RowCount> kArrowHandlers = {{
+    {&TForm1::Arrow1MouseDown, &TForm1::Arrow2MouseDown},
+    {&TForm1::Arrow13MouseDown, &TForm1::Arrow10MouseDown},
+    {&TForm1::Arrow7MouseDown, &TForm1::Arrow8MouseDown},
+    {&TForm1::Arrow11MouseDown, &TForm1::Arrow12MouseDown},
+}};
+
+// Where a face is missing, the next one of the list stands in.
+QFont designFont(const QStringList& families, int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont narrowBoldFont()
+{
+    return designFont({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow")}, 12, true);
+}
+
+QFont hitPointsFont()
+{
+    return designFont({QStringLiteral("Consolas"), QStringLiteral("Inconsolata"), QStringLiteral("DejaVu Sans Mono")},
+                      13, false);
+}
+
+QFont sansFont(int pixelSize)
+{
+    return designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, pixelSize, false);
+}
+
+void setBackground(QWidget* control, const QColor& color)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+void setTextColors(QWidget* control, const QColor& text, const QColor& base)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    control->setPalette(palette);
+}
+
+const QString& panelKey(Value value)
+{
+    namespace keys = storage::keys;
+    switch (value) {
+    case Value::HP:
+        return keys::PanelHP;
+    case Value::PA:
+        return keys::PanelPA;
+    case Value::S1:
+        return keys::PanelS1;
+    case Value::S2:
+        return keys::PanelS2;
+    case Value::INI:
+        return keys::PanelINI;
+    case Value::Zauber:
+        return keys::PanelZauber;
+    case Value::ZielZauber:
+        return keys::PanelZielZauber;
+    }
+    return keys::PanelHP;
+}
+
+// "Vitrack", the board's name and the two keyboard commands, spaced apart as the title bar shows them.
+QString boardCaption(const QString& boardFileName)
+{
+    const qsizetype dot = boardFileName.lastIndexOf(u'.');
+    const QString boardName = dot >= 0 ? boardFileName.left(dot) : boardFileName;
+    return QStringLiteral("Vitrack") + QString(9, u' ') + boardName + QString(11, u' ') +
+           QStringLiteral("[STRG]-S Color Setup") + QString(10, u' ') + QStringLiteral("[STRG]-I change INI");
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
                    Qt::CustomizeWindowHint);
-    setFixedSize(878, 687);
+    setFixedSize(board::ClientSize);
+    setBackground(this, Qt::white);
+    createControls();
     m_controls.rebuild(this);
+    // Ctrl+S and Ctrl+I work wherever the focus is.
+    new KeyPreview(this, [this](const QKeyEvent& event) {
+        const int key = event.key();
+        const Qt::KeyboardModifiers modifiers = event.modifiers();
+        ui::guarded(this, [this, key, modifiers] { FormKeyDown(key, modifiers); });
+    });
     // Created invisible: the start window shows the board when the user opens one.
     hide();
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    for (int row = 1; row <= board::RowCount; ++row)
+        for (int column = 1; column <= board::ColumnCount; ++column)
+            createPanel(row, column);
+}
+
+void TForm1::createPanel(int row, int column)
+{
+    const bool reference = row == 1 && column == 1;
+    const QColor color = board::colorFromValue(board::PanelDesignColors[row - 1]);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(board::panelName(row, column));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setGeometry(board::panelGeometry(row, column));
+    setBackground(panel, color);
+    // Creature selection reads the row from the panel; the player row needs none.
+    ui::setTag(panel, row == board::PlayerRow ? 0 : row);
+
+    if (row == board::PlayerRow) {
+        auto* name = new QLineEdit(panel);
+        name->setObjectName(board::nameFieldName(column));
+        name->setGeometry(board::NameFieldGeometry);
+        name->setFont(narrowBoldFont());
+        name->setAlignment(Qt::AlignCenter);
+        setTextColors(name, Qt::black, Qt::white);
+        TypedInputFilter::limitLength(name, board::NameMaxLength);
+    } else {
+        auto* box = new QComboBox(panel);
+        box->setObjectName(board::creatureBoxName(row, column));
+        box->setGeometry(board::CreatureBoxGeometry);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMaxVisibleItems(board::CreatureBoxVisibleItems);
+        // Typing completes the name with the first entry from the top that begins with it, case ignored.
+        auto* completer = new QCompleter(box->model(), box);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setFilterMode(Qt::MatchStartsWith);
+        completer->setModelSorting(QCompleter::UnsortedModel);
+        box->setCompleter(completer);
+        box->setFont(sansFont(11));
+        setTextColors(box, Qt::black, Qt::white);
+        ui::setTag(box, column);
+        box->installEventFilter(this);
+        connect(box, &QComboBox::activated, this,
+                [this, box](int) { ui::guarded(this, [this, box] { ComboBox_3_1Change(box); }); });
+    }
+
+    const RowArrowHandlers handlers = kArrowHandlers[row - 1];
+    const auto makeArrow = [this, panel, row, column](board::Direction direction, ArrowHandler handler) {
+        auto* arrow = new ArrowButton(direction, panel);
+        arrow->setObjectName(board::arrowName(direction, row, column));
+        arrow->setGeometry(direction == board::Direction::Down ? board::DownArrowGeometry : board::UpArrowGeometry);
+        ui::setTag(arrow, column);
+        connect(arrow, &ArrowButton::mouseDown, this,
+                [this, arrow, handler](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position) {
+                    ui::guarded(this, [=, this] { (this->*handler)(arrow, button, modifiers, position); });
+                });
+    };
+    makeArrow(board::Direction::Down, handlers.down);
+
+    auto* hitPoints = new QLineEdit(panel);
+    hitPoints->setObjectName(board::valueFieldName(Value::HP, row, column));
+    hitPoints->setGeometry(board::HitPointsGeometry);
+    hitPoints->setFont(hitPointsFont());
+    hitPoints->setAlignment(Qt::AlignCenter);
+    setTextColors(hitPoints, Qt::black, Qt::white);
+
+    makeArrow(board::Direction::Up, handlers.up);
+
+    // Icons first, so that the values lie above them.
+    for (const board::IconSlot& slot : board::IconSlots) {
+        auto* icon = new ui::PictureBox(panel);
+        icon->setObjectName(board::iconName(slot.icon, row, column));
+        icon->setGeometry(slot.iconBox);
+        icon->setScaling(slot.stretch ? ui::PictureBox::Scaling::Stretch : ui::PictureBox::Scaling::KeepProportions);
+        // Only the reference panel carries pictures; the others copy them when a board is loaded.
+        if (reference)
+            icon->loadPicture(QString::fromLatin1(slot.picture));
+    }
+    for (const board::IconSlot& slot : board::IconSlots) {
+        auto* field = new QLineEdit(panel);
+        field->setObjectName(board::valueFieldName(slot.value, row, column));
+        field->setGeometry(reference ? slot.referenceField : slot.field);
+        // Without a frame and in the panel's colour the value reads as printed on the panel.
+        field->setFrame(false);
+        field->setAlignment(Qt::AlignCenter);
+        field->setCursor(Qt::PointingHandCursor);
+        field->setFont(sansFont(13));
+        setBackground(field, color);
+        setTextColors(field, Qt::black, color);
+        field->raise();
+        if (reference && slot.value == Value::PA)
+            TypedInputFilter::digitsOnly(field);
+    }
+}
 
 void TForm1::setForms(TForm4* form4, TForm2* form2)
 {
@@ -33,6 +253,13 @@ storage::IniFile* TForm1::openBoardFile()
 void TForm1::releaseBoardFile()
 {
     m_boardFile.reset();
+}
+
+storage::IniFile& TForm1::boardFile()
+{
+    if (!m_boardFile)
+        throw ui::Error(QStringLiteral("No board is open."));
+    return *m_boardFile;
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -51,18 +278,52 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed on the creature boxes only.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QComboBox*>(watched))
+            ui::guarded(this, [this, box] { ComboBox_1_1Enter(box); });
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::FormShow()
 {
+    // 1. The board file, read whole; a missing file is an empty board, created by the first save.
     m_boardFile.emplace(storage::boardFilePath(boardFileName));
+    // 2.
+    setWindowTitle(boardCaption(boardFileName));
+    // 3.
+    keepOnScreen();
+    // 4-6. Bestiary and creature boxes, colours, then the player panels.
     LOAD_PRESETS();
     LOAD_COLORS();
     LOAD_PANELS();
 }
 
+void TForm1::keepOnScreen()
+{
+    // With several monitors a place off the first one may be on another, so it is left alone.
+    const ui::Screens& screens = ui::Screens::current();
+    if (screens.monitorCount() != 1)
+        return;
+    const QSize screen = screens.primaryScreenSize();
+    // pos(), not x() and y(): until the window system has placed a new window, only pos() gives the edges that
+    // the start window set.
+    const QPoint placed = pos();
+    QPoint kept = placed;
+    if (kept.x() > screen.width() || kept.x() < 0)
+        kept.setX(0);
+    if (kept.y() > screen.height() || kept.y() < 0)
+        kept.setY(0);
+    if (kept != placed)
+        move(kept);
+}
+
 void TForm1::FormClose()
 {
-    SAVE_PANELS();
     if (m_boardFile) {
+        SAVE_PANELS();
         m_boardFile->flush();
         releaseBoardFile();
     }
@@ -70,7 +331,146 @@ void TForm1::FormClose()
         Form4->close();
 }
 
-void TForm1::LOAD_PRESETS() {}
-void TForm1::LOAD_COLORS() {}
-void TForm1::LOAD_PANELS() {}
-void TForm1::SAVE_PANELS() {}
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool control = modifiers.testFlag(Qt::ControlModifier);
+    if (control && key == Qt::Key_S && Form2) {
+        Form2->exec();
+        // Whatever the setup window changed shows at once.
+        LOAD_COLORS();
+    }
+    if (control && key == Qt::Key_I) {
+        SAVE_PANELS();
+        if (Form4)
+            Form4->show();
+        hide();
+    }
+}
+
+void TForm1::Arrow1MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 1, HitPointStep::Down);
+}
+
+void TForm1::Arrow2MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 1, HitPointStep::Up);
+}
+
+void TForm1::Arrow13MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 2, HitPointStep::Down);
+}
+
+void TForm1::Arrow10MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 2, HitPointStep::Up);
+}
+
+void TForm1::Arrow7MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 3, HitPointStep::Down);
+}
+
+void TForm1::Arrow8MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 3, HitPointStep::Up);
+}
+
+void TForm1::Arrow11MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 4, HitPointStep::Down);
+}
+
+void TForm1::Arrow12MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    stepHitPoints(sender, 4, HitPointStep::Up);
+}
+
+void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
+{
+    auto* field = findControl<QLineEdit>(board::valueFieldName(Value::HP, row, ui::tagOf(arrow)));
+    if (!field)
+        return;
+    const int value = board::fieldNumber(field->text());
+    // Each arrow only moves the value towards and within the limits; a typed value outside them stays.
+    if (step == HitPointStep::Down && value > board::MinHitPoints)
+        field->setText(QString::number(value - 1));
+    else if (step == HitPointStep::Up && value < board::MaxHitPoints)
+        field->setText(QString::number(value + 1));
+}
+
+void TForm1::ComboBox_1_1Enter(QComboBox* sender)
+{
+    // Typing then replaces the creature's name.
+    if (QLineEdit* edit = sender->lineEdit())
+        edit->selectAll();
+}
+
+void TForm1::alignPanelsToReference()
+{
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        for (int row = 1; row <= board::RowCount; ++row) {
+            for (const board::IconSlot& slot : board::IconSlots) {
+                const auto* reference = findControl<QLineEdit>(board::valueFieldName(slot.value, 1, 1));
+                auto* field = findControl<QLineEdit>(board::valueFieldName(slot.value, row, column));
+                // Tops and heights stay as designed.
+                field->setGeometry(reference->x(), field->y(), reference->width(), field->height());
+            }
+            for (const board::IconSlot& slot : board::IconSlots) {
+                const auto* reference = findControl<ui::PictureBox>(board::iconName(slot.icon, 1, 1));
+                findControl<ui::PictureBox>(board::iconName(slot.icon, row, column))->copyPictureFrom(*reference);
+            }
+        }
+    }
+}
+
+void TForm1::whitenNameFields()
+{
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        if (auto* name = findControl<QLineEdit>(board::nameFieldName(column))) {
+            QPalette palette = name->palette();
+            palette.setColor(QPalette::Base, Qt::white);
+            name->setPalette(palette);
+        }
+    }
+}
+
+void TForm1::LOAD_COLORS()
+{
+    appearance::applyColorScheme([this](QStringView n) { return findControl(n); }, *m_boardFile);
+}
+
+void TForm1::LOAD_PANELS()
+{
+    const storage::IniFile& file = boardFile();
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        const QString section = storage::keys::panelSection(column);
+        // Shown exactly as stored; a value that is not a number becomes -1 only when saved.
+        findControl<QLineEdit>(board::nameFieldName(column))
+            ->setText(file.readString(section, storage::keys::PanelName, QString()));
+        for (Value value : board::AllValues)
+            findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))
+                ->setText(file.readString(section, panelKey(value), QStringLiteral("0")));
+    }
+}
+
+void TForm1::SAVE_PANELS()
+{
+    storage::IniFile& file = boardFile();
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        const QString section = storage::keys::panelSection(column);
+        const QString name = findControl<QLineEdit>(board::nameFieldName(column))->text();
+        file.writeString(section, storage::keys::PanelName, board::trimmedText(name));
+        for (Value value : board::AllValues) {
+            const QString text = findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))->text();
+            file.writeInteger(section, panelKey(value), board::savedNumber(text));
+        }
+    }
+
+    // The start window puts the board back here next time.
+    storage::IniFile settings(storage::settingsFilePath());
+    settings.writeInteger(storage::keys::ScreenSection, storage::keys::XPos, pos().x());
+    settings.writeInteger(storage::keys::ScreenSection, storage::keys::YPos, pos().y());
+    settings.close();
+}

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "board/TCharacter.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
 
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class QComboBox;
+class QStringListModel;
 class TForm2;
 class TForm4;
 
-// The board window: the 24 combatant panels of one board.
+// The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
+// 4 the monsters. Handlers reach a panel's controls by names built from prefix, row and column.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +29,11 @@ public:
 
     // The board file name ("Goblins.ini", no folder) that the start window sets before showing the board.
     QString boardFileName;
+
+    // The creatures of the bestiary read last, each list sorted: the NPCs offered in row 2, the monsters in rows
+    // 3 and 4. Item i + 1 of a creature box shows entry i; item 0 is the blank entry.
+    QList<TCharacter> NPC_LIST;
+    QList<TCharacter> MONSTER_LIST;
 
     // The open board file: opened when the window is shown, released by FormClose or the start window.
     storage::IniFile* openBoardFile();
@@ -39,6 +50,23 @@ public:
 
     void FormShow();
     void FormClose();
+    // Runs for every key pressed while this window is active, before the focused control gets the key.
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The hit-point arrows, one pair of handlers per row; the column is the pressed arrow's Tag.
+    void Arrow1MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow2MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow13MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow10MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow7MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow8MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow11MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void Arrow12MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+    // A creature choice box received the focus.
+    void ComboBox_1_1Enter(QComboBox* sender);
+    // An entry was chosen in a creature choice box (all 18 boxes).
+    void ComboBox_3_1Change(QComboBox* sender);
 
     // True when the last showing opened and loaded the board without an error.
     bool boardLoaded() const { return m_boardLoaded; }
@@ -46,12 +74,33 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class HitPointStep { Down, Up };
+
+    void createControls();
+    void createPanel(int row, int column);
+    void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
+    void keepOnScreen();
+    void alignPanelsToReference();
+    void whitenNameFields();
+    void readBestiary();
+    void resetCreatureBoxes();
+    void fillCreatureBoxes();
+    void selectBlankCreatures();
+    void reportBestiaryProblem(const QString& text);
+    // The open board file; an error when no board is open.
+    storage::IniFile& boardFile();
+
     TForm4* Form4 = nullptr;
     TForm2* Form2 = nullptr;
 
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;
     ui::ControlIndex m_controls;
+    // The creature names as the boxes offer them, blank entry first: one list for the six NPC boxes, one for
+    // the twelve monster boxes.
+    QStringListModel* m_npcNames = nullptr;
+    QStringListModel* m_monsterNames = nullptr;
 };

@@ -32,7 +32,8 @@ QStringList boardNamesIn(const QString& folder)
     QStringList names;
     const QDir dir(folder);
     // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens.
-    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
+    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")},
+                                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
                                            QDir::NoSort);
     for (const QFileInfo& info : entries) {
         // The board name drops only the last extension, so "Orks.v2.ini" is the board "Orks.v2".

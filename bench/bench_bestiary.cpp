@@ -1,0 +1,186 @@
+// Bestiary benchmark over generated bestiaries of several sizes: reading and sorting alone, LOAD_PRESETS alone,
+// and showing the whole board window. Prints the median time and the peak memory of each case; asserts nothing.
+// Each case runs in a child process of its own, so that its peak memory is its own; the child's LC_COLLATE
+// picks the collation, as the user's locale does for the program.
+#include "board/BestiaryLoad.h"
+#include "board/BestiarySettings.h"
+#include "board/TForm1.h"
+#include "storage/Paths.h"
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int Sizes[] = {1024, 8192, 65536};
+
+// A bestiary in the usual layout: kind, name, seven values. About one name in ten has an umlaut, values are
+// mostly numbers with some empty cells, names repeat now and then.
+QByteArray generateBestiary(int lines)
+{
+    static const char* const first[] = {"Gor", "Ul", "Mar", "Thal", "Bri", "Kor", "Ess", "Vin", "Ald", "Rho",
+                                        "Sig", "Fen", "Hal", "Dra", "Ot", "Yr"};
+    static const char* const second[] = {"ak", "ina", "gar", "dor", "wen", "rik", "uun", "ella", "osch", "im"};
+    static const char* const umlaut[] = {"Ärger", "Öde", "Über", "Bär", "Größ", "Füch", "Weiß"};
+    static const char* const kinds[] = {"Monster", "NSC"};
+    QRandomGenerator random(20240601);
+    QByteArray csv = "# generated bestiary\n"
+                     "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
+    for (int i = 2; i < lines; ++i) {
+        QByteArray name = random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)])
+                                                   : QByteArray(first[random.bounded(16)]);
+        name += second[random.bounded(10)];
+        if (random.bounded(3) != 0)
+            name += ' ' + QByteArray(first[random.bounded(16)]) + second[random.bounded(10)];
+        csv += kinds[random.bounded(2)];
+        csv += ';' + name;
+        for (int v = 0; v < 7; ++v) {
+            csv += ';';
+            if (random.bounded(6) != 0)
+                csv += QByteArray::number(int(random.bounded(40)) - 2);
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs one case in this process and prints one line.
+int runCase(const QString& what, int lines, const QString& localeName)
+{
+    QTemporaryDir folder;
+    storage::setProgramFolder(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("csv"));
+    QDir(folder.path()).mkpath(QStringLiteral("ini"));
+    QFile file(storage::filePath(storage::Folder::Csv, QStringLiteral("bench.csv")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(generateBestiary(lines));
+    file.close();
+    QFile board(storage::boardFilePath(QStringLiteral("bench.ini")));
+    if (!board.open(QIODevice::WriteOnly))
+        return 1;
+    board.write("[CSV Reading Defaults]\nCSV Filename=bench.csv\nCheck Monster=Monster\nCheck Monster COL=0\n"
+                "[Panel 1]\nName=Alrik\nHP=30\n");
+    board.close();
+
+    board::BestiarySettings settings;
+    settings.csvFilename = QStringLiteral("bench.csv");
+    settings.checkMonster = QStringLiteral("Monster");
+    const QLocale locale = QLocale::system().collation();
+
+    TForm1 form;
+    form.boardFileName = QStringLiteral("bench.ini");
+    std::function<void()> action;
+    std::function<void()> between = [] {};
+    if (what == QStringLiteral("read")) {
+        action = [&] {
+            const board::BestiaryLoad load = board::BestiaryLoad::load(settings, locale);
+            if (load.status != board::BestiaryLoad::Loaded)
+                std::abort();
+        };
+    } else if (what == QStringLiteral("presets")) {
+        form.show();
+        ui::processPendingEvents();
+        action = [&] { form.LOAD_PRESETS(); };
+    } else if (what == QStringLiteral("show")) {
+        // Showing opens the board file, loads bestiary, colours and panels, and paints the window.
+        action = [&] {
+            form.show();
+            ui::processPendingEvents();
+        };
+        between = [&] {
+            form.hide();
+            ui::processPendingEvents();
+        };
+    } else {
+        return 2;
+    }
+
+    action(); // warm-up: file cache, collator data
+    between();
+    const int runs = lines >= 65536 ? 11 : 21;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const double cpuStart = cpuMs();
+        timer.start();
+        action();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
+        between();
+    }
+    if (what != QStringLiteral("read") && form.MONSTER_LIST.isEmpty())
+        std::abort();
+    std::printf("%-8s %6d lines  %-6s  median %8.2f ms (cpu %8.2f ms)  peak %7.1f MiB\n", qPrintable(what), lines,
+                qPrintable(localeName.section(u'.', 0, 0)), median(wall), median(cpu), double(peakKiB()) / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4)
+        return runCase(args.at(1), args.at(2).toInt(), args.at(3));
+
+    std::printf("Bestiary benchmark (median of repeated runs; peak = the case's whole process)\n");
+    std::fflush(stdout);
+    for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
+        for (const char* what : {"read", "presets", "show"}) {
+            for (const int lines : Sizes) {
+                QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.remove(QStringLiteral("LC_ALL"));
+                environment.insert(QStringLiteral("LC_COLLATE"), QString::fromLatin1(locale));
+                child.setProcessEnvironment(environment);
+                child.setProcessChannelMode(QProcess::ForwardedChannels);
+                child.start(app.applicationFilePath(), {QString::fromLatin1(what), QString::number(lines),
+                                                        QString::fromLatin1(locale)});
+                child.waitForFinished(-1);
+                if (child.exitCode() != 0)
+                    std::printf("%s %d %s failed\n", what, lines, locale);
+            }
+        }
+    }
+    return 0;
+}

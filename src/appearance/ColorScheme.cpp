@@ -1,0 +1,113 @@
+#include "appearance/ColorScheme.h"
+
+#include "storage/IniFile.h"
+#include "storage/Keys.h"
+
+#include <array>
+
+namespace appearance {
+
+namespace keys = storage::keys;
+
+CombatantKind kindOfRow(int row)
+{
+    switch (row) {
+    case 1:
+        return CombatantKind::Player;
+    case 2:
+        return CombatantKind::Npc;
+    default:
+        return CombatantKind::Monster;
+    }
+}
+
+const QString& backgroundKey(CombatantKind kind)
+{
+    switch (kind) {
+    case CombatantKind::Player:
+        return keys::BackgroundPlayer;
+    case CombatantKind::Npc:
+        return keys::BackgroundNPC;
+    case CombatantKind::Monster:
+        break;
+    }
+    return keys::BackgroundMonster;
+}
+
+const QString& fontKey(CombatantKind kind)
+{
+    switch (kind) {
+    case CombatantKind::Player:
+        return keys::FontPlayer;
+    case CombatantKind::Npc:
+        return keys::FontNPC;
+    case CombatantKind::Monster:
+        break;
+    }
+    return keys::FontMonster;
+}
+
+const QString& boldKey(CombatantKind kind)
+{
+    switch (kind) {
+    case CombatantKind::Player:
+        return keys::FontPlayerBold;
+    case CombatantKind::Npc:
+        return keys::FontNPCBold;
+    case CombatantKind::Monster:
+        break;
+    }
+    return keys::FontMonsterBold;
+}
+
+int defaultBackground(CombatantKind kind)
+{
+    switch (kind) {
+    case CombatantKind::Player:
+        return DefaultPlayerBackground;
+    case CombatantKind::Npc:
+        return DefaultNpcBackground;
+    case CombatantKind::Monster:
+        break;
+    }
+    return DefaultMonsterBackground;
+}
+
+QColor colorFromValue(int value)
+{
+    const auto bits = static_cast<quint32>(value);
+    return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
+                  static_cast<int>((bits >> 16) & 0xFFu));
+}
+
+int valueOfColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
+}
+
+KindScheme readKindScheme(const storage::IniFile& boardFile, CombatantKind kind)
+{
+    KindScheme scheme;
+    scheme.background =
+        colorFromValue(boardFile.readInteger(keys::ColorsSection, backgroundKey(kind), defaultBackground(kind)));
+    scheme.font = colorFromValue(boardFile.readInteger(keys::ColorsSection, fontKey(kind), DefaultFontColor));
+    scheme.bold = boardFile.readBool(keys::ColorsSection, boldKey(kind), DefaultBold);
+    return scheme;
+}
+
+QList<QColor> presetCustomColors()
+{
+    // Written as colour values in hexadecimal, so blue comes first: 0000FF is red.
+    static constexpr std::array<int, 20> values = {
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF,
+        0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
+    };
+    QList<QColor> colors;
+    colors.reserve(qsizetype(values.size()));
+    for (const int value : values)
+        colors.append(colorFromValue(value));
+    return colors;
+}
+
+} // namespace appearance

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "board/BestiarySettings.h"
+#include "board/TCharacter.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QLocale>
+
+namespace board {
+
+// The creatures of one bestiary file: the rows whose kind cell marks a monster, and the others (NPCs). Each
+// list is in ascending order of its rows' normalised lines (name, kind flag and the seven value cells joined
+// by the separator), compared without regard to case in the collation of a locale.
+struct Bestiary {
+    QList<TCharacter> npcs;
+    QList<TCharacter> monsters;
+
+    // Reads bestiary bytes (taken byte for byte; names are UTF-8) with a board's column settings.
+    static Bestiary parse(QByteArrayView bytes, const BestiarySettings& settings,
+                          const QLocale& collationLocale = QLocale::system().collation());
+
+    // The cells of one line, untrimmed, split at separator with '"' as quote character.
+    static QList<QByteArray> splitLine(QByteArrayView line, QByteArrayView separator);
+
+    // A value cell as a number: decimal, optional sign, leading zeros allowed, 32-bit range; else NO_VALUE.
+    static int toValue(QByteArrayView cell);
+};
+
+} // namespace board

@@ -1,0 +1,61 @@
+#include "board/BestiaryLoad.h"
+
+#include "storage/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace board {
+
+bool BestiaryLoad::isSafeName(const QString& name)
+{
+    // Backslashes count as separators too: board files written elsewhere may use them.
+    return !QDir::isAbsolutePath(name) && !name.contains(u'/') && !name.contains(u'\\') &&
+           name != QStringLiteral("..");
+}
+
+BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
+{
+    BestiaryLoad result;
+    const QString& name = settings.csvFilename;
+    if (!isSafeName(name)) {
+        result.status = Refused;
+        result.path = name;
+        return result;
+    }
+    // No name (or ".") names the csv folder itself, which is no bestiary.
+    if (name.isEmpty() || name == QStringLiteral(".")) {
+        result.path = storage::folderPath(storage::Folder::Csv);
+        return result;
+    }
+    result.path = storage::filePath(storage::Folder::Csv, name);
+    const QFileInfo info(result.path);
+    if (!info.exists())
+        return result;
+
+    result.status = Unreadable;
+    if (info.isDir()) {
+        result.reason = QStringLiteral("it is a folder");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.reason = QStringLiteral("it is not a regular file");
+        return result;
+    }
+    QFile file(result.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.bestiary = Bestiary::parse(bytes, settings, collationLocale);
+    result.status = Loaded;
+    return result;
+}
+
+} // namespace board

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "board/Bestiary.h"
+#include "board/BestiarySettings.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace board {
+
+// Reads a board's bestiary file from the csv folder and says what became of it.
+struct BestiaryLoad {
+    enum Status {
+        Loaded,     // read: the lists replace the earlier ones
+        Missing,    // no such file, or no file name: the earlier lists stay, nothing is said
+        Refused,    // the name would lead outside the csv folder: nothing is read
+        Unreadable, // the file exists but cannot be read: the earlier lists stay
+    };
+
+    Status status = Missing;
+    QString path;     // the full path looked at; for Refused the name as configured
+    QString reason;   // why an existing file could not be read
+    Bestiary bestiary; // Loaded only
+
+    static BestiaryLoad load(const BestiarySettings& settings,
+                             const QLocale& collationLocale = QLocale::system().collation());
+
+    // Whether a "CSV Filename" stays inside the csv folder: no absolute path, no path separator, no "..".
+    static bool isSafeName(const QString& name);
+};
+
+} // namespace board

@@ -1,0 +1,44 @@
+#include "board/BestiarySettings.h"
+
+#include "storage/IniFile.h"
+#include "storage/Keys.h"
+
+namespace board {
+
+QString trimControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+BestiarySettings BestiarySettings::fromBoardFile(const storage::IniFile& boardFile)
+{
+    namespace k = storage::keys;
+    const QString& section = k::CsvSection;
+    BestiarySettings s;
+    s.csvFilename = trimControls(boardFile.readString(section, k::CsvFilename, k::DefaultCsvFilename));
+    s.checkMonster = boardFile.readString(section, k::CheckMonster, QString());
+    s.checkMonsterCol = boardFile.readInteger(section, k::CheckMonsterCol, 0);
+
+    // The separator is the first character of "Trenner"; an empty value keeps the usual ";" rather than
+    // splitting nothing.
+    const QString trenner = boardFile.readString(section, k::Trenner, QStringLiteral(";"));
+    if (!trenner.isEmpty()) {
+        const qsizetype length = trenner.at(0).isHighSurrogate() && trenner.size() > 1 ? 2 : 1;
+        s.separator = trenner.left(length);
+    }
+
+    const QString* const keys[FieldCount] = {&k::ColName,     &k::ColLebenskraft, &k::ColAbwehr,
+                                             &k::ColSchlagen, &k::ColSchiessen,   &k::ColInitiative,
+                                             &k::ColZauber,   &k::ColZielzauber};
+    for (int field = 0; field < FieldCount; ++field)
+        s.columns[field] = boardFile.readInteger(section, *keys[field], field + 1);
+    return s;
+}
+
+} // namespace board

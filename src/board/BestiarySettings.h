@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace storage {
+class IniFile;
+}
+
+namespace board {
+
+// How a board reads its bestiary: the file name and the column layout from section "CSV Reading Defaults".
+struct BestiarySettings {
+    // Column indexes of the eight creature fields, in TCharacter order.
+    enum Field { Name, HP, PA, S1, S2, INI, Zauber, ZielZauber, FieldCount };
+
+    QString csvFilename = QStringLiteral("Vitrack.csv"); // trimmed of characters 0-32
+    QString checkMonster;                               // as stored; compared trimmed, ASCII upper case
+    int checkMonsterCol = 0;
+    QString separator = QStringLiteral(";");           // one character (a whole code point)
+    std::array<int, FieldCount> columns{1, 2, 3, 4, 5, 6, 7, 8};
+
+    // Reads the settings from a board file, each with its default.
+    static BestiarySettings fromBoardFile(const storage::IniFile& boardFile);
+};
+
+// Removes leading and trailing characters with codes 0 to 32.
+QString trimControls(const QString& text);
+
+} // namespace board

@@ -1,0 +1,196 @@
+// The bestiary half of the board window: reading the board's bestiary into NPC_LIST and MONSTER_LIST, offering
+// the creatures in the 18 creature boxes and filling a panel with the creature chosen.
+#include "board/TForm1.h"
+
+#include "board/BestiaryLoad.h"
+#include "board/BestiarySettings.h"
+#include "board/BoardLayout.h"
+#include "board/FieldText.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/Tag.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using board::Value;
+
+namespace {
+
+// Item 0 of every creature box: choosing it empties the panel.
+const QString BlankEntry = QStringLiteral(" ");
+constexpr int ChoiceListMinimumWidth = 250;
+
+QStringList choiceItems(const QList<TCharacter>& creatures)
+{
+    // The reader drops rows without a name, so item i + 1 is always creature i.
+    QStringList items;
+    items.reserve(creatures.size() + 1);
+    items.append(BlankEntry);
+    for (const TCharacter& creature : creatures)
+        items.append(creature.Name);
+    return items;
+}
+
+QString valueText(int value)
+{
+    return value == NO_VALUE ? QString() : QString::number(value);
+}
+
+} // namespace
+
+void TForm1::LOAD_PRESETS()
+{
+    // 1. Every panel takes the value-field positions and the icons of the reference panel.
+    alignPanelsToReference();
+    // 2.-7. The bestiary named by the board, when there is one, replaces both creature lists.
+    readBestiary();
+    // 8. Player names are typed on white.
+    whitenNameFields();
+    // 9. The creature boxes start empty, white, in the font of ComboBox_1_1.
+    resetCreatureBoxes();
+    // 10. They offer the blank entry and the creatures of their row.
+    fillCreatureBoxes();
+    // 11. The NPC and monster panels start blank.
+    selectBlankCreatures();
+}
+
+void TForm1::readBestiary()
+{
+    using board::BestiaryLoad;
+    const board::BestiarySettings settings = board::BestiarySettings::fromBoardFile(boardFile());
+    BestiaryLoad load = BestiaryLoad::load(settings);
+    switch (load.status) {
+    case BestiaryLoad::Loaded:
+        NPC_LIST = std::move(load.bestiary.npcs);
+        MONSTER_LIST = std::move(load.bestiary.monsters);
+        break;
+    case BestiaryLoad::Missing:
+        // Without a file the creatures of the bestiary read last stay on offer, and nothing is said.
+        break;
+    case BestiaryLoad::Refused:
+        reportBestiaryProblem(QStringLiteral("The bestiary \"%1\" was not read: \"CSV Filename\" must name a file "
+                                             "directly in the folder csv.")
+                                  .arg(load.path));
+        break;
+    case BestiaryLoad::Unreadable:
+        reportBestiaryProblem(QStringLiteral("Cannot read the bestiary file \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(load.path), load.reason));
+        break;
+    }
+}
+
+void TForm1::reportBestiaryProblem(const QString& text)
+{
+    // The board goes on loading with the creatures it had; the box needs the arrow, the loading the hourglass.
+    const bool waiting = ui::isWaitCursorShown();
+    ui::setNormalCursor();
+    ui::Dialogs::current().error(this, text);
+    if (waiting)
+        ui::setWaitCursor();
+}
+
+void TForm1::resetCreatureBoxes()
+{
+    if (!m_npcNames) {
+        m_npcNames = new QStringListModel(this);
+        m_monsterNames = new QStringListModel(this);
+    }
+    const auto* reference = findControl<QComboBox>(board::creatureBoxName(board::NpcRow, 1));
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        for (int row = board::NpcRow; row <= board::RowCount; ++row) {
+            auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
+            if (!box)
+                continue;
+            // The boxes of a row kind share one list instead of holding thousands of copies each.
+            QStringListModel* names = row == board::NpcRow ? m_npcNames : m_monsterNames;
+            if (box->model() != names) {
+                box->setModel(names);
+                if (QCompleter* completer = box->completer())
+                    completer->setModel(names);
+                // Sizes come from the design, never from measuring every creature's name.
+                box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                if (auto* list = qobject_cast<QListView*>(box->view()))
+                    list->setUniformItemSizes(true);
+            }
+            box->setEditText(QString());
+            box->view()->setMinimumWidth(std::max(ChoiceListMinimumWidth, box->width() + 1));
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, Qt::white);
+            box->setPalette(palette);
+            if (reference && box != reference)
+                box->setFont(reference->font());
+        }
+    }
+}
+
+void TForm1::fillCreatureBoxes()
+{
+    // Replacing a shared list empties and refills all the boxes of its rows at once.
+    m_npcNames->setStringList(choiceItems(NPC_LIST));
+    m_monsterNames->setStringList(choiceItems(MONSTER_LIST));
+}
+
+void TForm1::selectBlankCreatures()
+{
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        for (int row = board::NpcRow; row <= board::RowCount; ++row) {
+            if (auto* box = findControl<QComboBox>(board::creatureBoxName(row, column))) {
+                // Choosing by program raises no selection event, so the handler is run here.
+                box->setCurrentIndex(0);
+                box->setEditText(box->itemText(0));
+                ComboBox_3_1Change(box);
+            }
+        }
+    }
+}
+
+void TForm1::ComboBox_3_1Change(QComboBox* sender)
+{
+    // 1. The column is the box's Tag, the row the Tag of its panel.
+    const int column = ui::tagOf(sender);
+    const int row = ui::tagOf(sender->parentWidget());
+    const auto setField = [this, row, column](Value value, const QString& text) {
+        if (auto* field = findControl<QLineEdit>(board::valueFieldName(value, row, column)))
+            field->setText(text);
+    };
+
+    // 2. The blank entry empties the panel's seven values.
+    const QString text = sender->currentText();
+    if (board::trimmedText(text).isEmpty()) {
+        for (Value value : board::AllValues)
+            setField(value, QString());
+        return;
+    }
+
+    // 3.-4. Item 0 is the blank entry, so item i + 1 shows entry i of the row's list.
+    const QList<TCharacter>& creatures = row == board::NpcRow ? NPC_LIST : MONSTER_LIST;
+    const int item = sender->currentIndex();
+    const qsizetype entry = qsizetype(item) - 1;
+    // Typed text that names no entry, or an item without a creature, leaves the values as they are.
+    if (entry < 0 || entry >= creatures.size() || text != sender->itemText(item))
+        return;
+
+    // 5. The creature's values replace the panel's, full hit points included.
+    const TCharacter& creature = creatures.at(entry);
+    const std::array<std::pair<Value, int>, 7> values = {{
+        {Value::HP, creature.HP},
+        {Value::PA, creature.PA},
+        {Value::S1, creature.S1},
+        {Value::S2, creature.S2},
+        {Value::INI, creature.INI},
+        {Value::Zauber, creature.Zauber},
+        {Value::ZielZauber, creature.ZielZauber},
+    }};
+    for (const auto& [value, number] : values)
+        setField(value, valueText(number));
+}

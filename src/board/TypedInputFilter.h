@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QLineEdit;
+
+// Limits what the user puts into an edit field. Text that the program puts there (a loaded name longer than the
+// limit, a stored value that is not a number) stays as it is, and can still be shortened.
+class TypedInputFilter : public QObject {
+    Q_OBJECT
+public:
+    // At most maxLength characters can be typed, pasted or dropped into edit.
+    static void limitLength(QLineEdit* edit, int maxLength);
+    // Only the digits 0 to 9 can be typed into edit.
+    static void digitsOnly(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TypedInputFilter(QLineEdit* edit, int maxLength, bool digitsOnly);
+    void cutBackToLimit();
+
+    QLineEdit* m_edit;
+    int m_maxLength; // 0: no limit
+    bool m_digitsOnly;
+    qsizetype m_length = 0; // the text's length before the user's latest change
+};

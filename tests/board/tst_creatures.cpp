@@ -1,0 +1,402 @@
+#include "BoardSession.h"
+#include "ui/Tag.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kValues[] = {u"HP"_s, u"PA"_s, u"S1"_s, u"S2"_s, u"INI"_s, u"Zauber"_s, u"ZielZauber"_s};
+
+// A board whose bestiary is csvName; "Monster" in column 0 marks the monsters.
+QByteArray boardWithBestiary(const QByteArray& csvName)
+{
+    return "[CSV Reading Defaults]\nCSV Filename=" + csvName + "\nCheck Monster=Monster\nCheck Monster COL=0\n"
+           "Trenner=;\n[Panel 1]\nName=Alrik\nHP=30\n";
+}
+
+const QByteArray kBestiary = "#Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n"
+                             "NSC;ork;12;8;9;;8;;\n"
+                             "NSC;Goblin;7;5;6;4;9;;\n"
+                             "NSC;Troll;30;10;14;;7;;\n"
+                             "Monster;Zombie;0;-2;5;;x;;3\n"
+                             "Monster;Drache;80;15;18;12;14;20;22\n";
+
+const QByteArray kOtherBestiary = "Monster;Basilisk;44;11;12;;6;9;9\n";
+
+QString creatureBox(int row, int column)
+{
+    return u"ComboBox_%1_%2"_s.arg(row - 1).arg(column);
+}
+
+// The seven value fields of a panel, "HP,PA,S1,S2,INI,Zauber,ZielZauber".
+QString panelValues(BoardSession& session, int row, int column)
+{
+    QStringList texts;
+    for (const QString& value : kValues)
+        texts.append(session.edit(u"Edit_%1_%2_%3"_s.arg(value).arg(row).arg(column))->text());
+    return texts.join(u',');
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result.append(box->itemText(i));
+    return result;
+}
+
+// Opens the box's list and clicks an entry, as the user picks a creature.
+bool pick(QComboBox* box, int item)
+{
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
+        return false;
+    const QModelIndex index = box->model()->index(item, 0);
+    view->scrollTo(index);
+    const QPoint where = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
+    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentIndex() == item;
+}
+
+// Types text into the box's edit line, replacing what it shows, and presses Enter.
+void typeAndEnter(QComboBox* box, const QString& text)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestCreatures : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boxesOfferSortedCreatures();
+    void pickFillsItsPanelOnly_data();
+    void pickFillsItsPanelOnly();
+    void pickShowsValuesAsText();
+    void pickAgainRestoresFullHitPoints();
+    void blankEntryEmptiesThePanel();
+    void everyLoadLeavesTheBoardBlank();
+    void missingBestiaryKeepsTheEarlierCreatures();
+    void unreadableBestiaryIsReported();
+    void refusedNameIsReported();
+    void typedNameAndEnterPicks_data();
+    void typedNameAndEnterPicks();
+    void typedNonsenseChangesNothing();
+    void boxesShareOneListPerKind();
+};
+
+// The NPC boxes offer the NPCs and the monster boxes the monsters, sorted, after the blank entry; the boxes take
+// the font of ComboBox_1_1 and open a list at least 250 pixels wide.
+void TestCreatures::boxesOfferSortedCreatures()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+
+    const QFont reference = session.board().findControl<QComboBox>(u"ComboBox_1_1"_s)->font();
+    for (int column = 1; column <= 6; ++column) {
+        for (int row = 2; row <= 4; ++row) {
+            const auto* box = session.board().findControl<QComboBox>(creatureBox(row, column));
+            QCOMPARE(items(box), row == 2 ? (QStringList{u" "_s, u"Goblin"_s, u"ork"_s, u"Troll"_s})
+                                          : (QStringList{u" "_s, u"Drache"_s, u"Zombie"_s}));
+            QCOMPARE(box->font(), reference);
+            QVERIFY(box->view()->minimumWidth() >= 250);
+            QVERIFY(box->view()->minimumWidth() > box->width());
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+        }
+    }
+    QCOMPARE(session.board().NPC_LIST.size(), 3);
+    QCOMPARE(session.board().MONSTER_LIST.size(), 2);
+    QVERIFY(session.dialogs.shown.isEmpty());
+}
+
+// Picking a creature writes its seven values into the panel of that box and nowhere else.
+void TestCreatures::pickFillsItsPanelOnly_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("values");
+
+    QTest::newRow("first monster, row 4 column 6") << 4 << 6 << 1 << u"80,15,18,12,14,20,22"_s;
+    QTest::newRow("first monster, row 3 column 6") << 3 << 6 << 1 << u"80,15,18,12,14,20,22"_s;
+    QTest::newRow("second monster, row 3 column 1") << 3 << 1 << 2 << u"0,-2,5,,,,3"_s;
+    QTest::newRow("NPC, row 2 column 2") << 2 << 2 << 2 << u"12,8,9,,8,,"_s;
+}
+
+void TestCreatures::pickFillsItsPanelOnly()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, item);
+    QFETCH(QString, values);
+
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QVERIFY(pick(session.board().findControl<QComboBox>(creatureBox(row, column)), item));
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 1; c <= 6; ++c)
+            QCOMPARE(panelValues(session, r, c), r == row && c == column ? values : u",,,,,,"_s);
+    QCOMPARE(session.edit(u"Edit_HP_1_1"_s)->text(), u"30"_s);
+}
+
+// Hit points of 0 show as 0, negative values with their sign, cells that were no number as empty fields.
+void TestCreatures::pickShowsValuesAsText()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_2"_s), 2));
+    QCOMPARE(session.edit(u"Edit_HP_4_2"_s)->text(), u"0"_s);
+    QCOMPARE(session.edit(u"Edit_PA_4_2"_s)->text(), u"-2"_s);
+    QCOMPARE(session.edit(u"Edit_S2_4_2"_s)->text(), QString());
+    QCOMPARE(session.edit(u"Edit_INI_4_2"_s)->text(), QString());
+    QCOMPARE(session.edit(u"Edit_Zauber_4_2"_s)->text(), QString());
+    QCOMPARE(session.edit(u"Edit_ZielZauber_4_2"_s)->text(), u"3"_s);
+}
+
+// After the arrows have taken hit points away, picking the creature again writes its full hit points.
+void TestCreatures::pickAgainRestoresFullHitPoints()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_2_4"_s);
+    QVERIFY(pick(box, 1));
+    QCOMPARE(session.edit(u"Edit_HP_3_4"_s)->text(), u"80"_s);
+    QWidget* down = session.control(u"Arrow29"_s);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(session.edit(u"Edit_HP_3_4"_s)->text(), u"78"_s);
+    QVERIFY(pick(box, 1));
+    QCOMPARE(session.edit(u"Edit_HP_3_4"_s)->text(), u"80"_s);
+}
+
+// Picking the blank entry empties the seven values of its panel and leaves the others alone.
+void TestCreatures::blankEntryEmptiesThePanel()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_5"_s);
+    QVERIFY(pick(box, 3));
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_1_6"_s), 1));
+    QCOMPARE(panelValues(session, 2, 5), u"30,10,14,,7,,"_s);
+    QVERIFY(pick(box, 0));
+    QCOMPARE(panelValues(session, 2, 5), u",,,,,,"_s);
+    QCOMPARE(panelValues(session, 2, 6), u"7,5,6,4,9,,"_s);
+}
+
+// Every load shows the blank entry in all 18 boxes and empties the NPC and monster panels.
+void TestCreatures::everyLoadLeavesTheBoardBlank()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_1_1"_s), 1));
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_3"_s), 2));
+    session.edit(u"Edit_PA_3_5"_s)->setText(u"17"_s);
+    typeAndEnter(session.board().findControl<QComboBox>(u"ComboBox_2_2"_s), u"Gespenst"_s);
+
+    auto checkBlank = [&session] {
+        for (int column = 1; column <= 6; ++column) {
+            for (int row = 2; row <= 4; ++row) {
+                const auto* box = session.board().findControl<QComboBox>(creatureBox(row, column));
+                QCOMPARE(box->currentIndex(), 0);
+                QCOMPARE(box->currentText(), u" "_s);
+                QCOMPARE(panelValues(session, row, column), u",,,,,,"_s);
+            }
+        }
+    };
+    session.board().LOAD_PRESETS();
+    checkBlank();
+
+    // Opening the board again from the start window loads it the same way.
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_6"_s), 1));
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(session.open(u"Gruft"_s));
+    checkBlank();
+    QCOMPARE(session.edit(u"Edit_HP_1_1"_s)->text(), u"30"_s);
+}
+
+// A board whose bestiary is missing offers no creature on a first board and the earlier creatures after one.
+void TestCreatures::missingBestiaryKeepsTheEarlierCreatures()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.addBoard(u"Leer"_s, boardWithBestiary("fehlt.csv"));
+    session.addBoard(u"Ohne"_s, boardWithBestiary(""));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+
+    QVERIFY(session.open(u"Leer"_s));
+    QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_1_3"_s)), QStringList{u" "_s});
+    QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_3_3"_s)), QStringList{u" "_s});
+
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(session.open(u"Gruft"_s));
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(session.open(u"Leer"_s));
+    QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_2_3"_s)),
+             (QStringList{u" "_s, u"Drache"_s, u"Zombie"_s}));
+    QVERIFY(session.activate());
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_1_4"_s), 1));
+    QCOMPARE(panelValues(session, 2, 4), u"7,5,6,4,9,,"_s);
+
+    // An empty "CSV Filename" names no file either.
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(session.open(u"Ohne"_s));
+    QCOMPARE(session.board().NPC_LIST.size(), 3);
+    QVERIFY(session.dialogs.shown.isEmpty());
+}
+
+// A bestiary that exists but cannot be read is named in an error box; the earlier creatures stay on offer and
+// the board still loads blank.
+void TestCreatures::unreadableBestiaryIsReported()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.addBoard(u"Kaputt"_s, boardWithBestiary("Ordner.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QDir().mkpath(session.folder.filePath(u"csv/Ordner.csv"_s));
+
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_1"_s), 1));
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(session.open(u"Kaputt"_s));
+
+    const QStringList errors = session.dialogs.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QDir::toNativeSeparators(session.folder.filePath(u"csv/Ordner.csv"_s))),
+             qPrintable(errors.first()));
+    QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_3_1"_s)),
+             (QStringList{u" "_s, u"Drache"_s, u"Zombie"_s}));
+    QCOMPARE(panelValues(session, 4, 1), u",,,,,,"_s);
+    QCOMPARE(session.edit(u"Edit_HP_1_1"_s)->text(), u"30"_s);
+}
+
+// A "CSV Filename" that leads out of the csv folder is refused with an error box and nothing is read from it.
+void TestCreatures::refusedNameIsReported()
+{
+    BoardSession session;
+    session.addBoard(u"Fremd"_s, boardWithBestiary("../Geheim.csv"));
+    session.folder.write(u"Geheim.csv"_s, kOtherBestiary);
+    session.folder.write(u"csv/Geheim.csv"_s, kOtherBestiary);
+
+    QVERIFY(session.open(u"Fremd"_s));
+    const QStringList errors = session.dialogs.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(u"../Geheim.csv"_s), qPrintable(errors.first()));
+    QVERIFY(session.board().MONSTER_LIST.isEmpty());
+    QCOMPARE(items(session.board().findControl<QComboBox>(u"ComboBox_2_1"_s)), QStringList{u" "_s});
+}
+
+// A name typed in any case, or completed from its beginning, and confirmed with Enter picks that creature, as
+// choosing it from the list does.
+void TestCreatures::typedNameAndEnterPicks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("values");
+
+    QTest::newRow("whole name in capitals") << u"ComboBox_1_2"_s << u"TROLL"_s << 3 << u"Troll"_s
+                                            << u"30,10,14,,7,,"_s;
+    QTest::newRow("completed beginning") << u"ComboBox_3_4"_s << u"zo"_s << 2 << u"Zombie"_s << u"0,-2,5,,,,3"_s;
+}
+
+void TestCreatures::typedNameAndEnterPicks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, item);
+
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* choice = session.board().findControl<QComboBox>(box);
+    const int count = choice->count();
+    typeAndEnter(choice, typed);
+    QCOMPARE(choice->currentIndex(), item);
+    QTEST(choice->currentText(), "name");
+    const int row = ui::tagOf(choice->parentWidget());
+    QTEST(panelValues(session, row, ui::tagOf(choice)), "values");
+    QCOMPARE(choice->count(), count);
+}
+
+// Typed text that names no creature, confirmed with Enter, adds no entry and leaves the panel as it was.
+void TestCreatures::typedNonsenseChangesNothing()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_3_5"_s);
+    QVERIFY(pick(box, 1));
+    session.edit(u"Edit_HP_4_5"_s)->setText(u"61"_s);
+    typeAndEnter(box, u"Xyzzy"_s);
+    QCOMPARE(panelValues(session, 4, 5), u"61,15,18,12,14,20,22"_s);
+    QCOMPARE(items(box), (QStringList{u" "_s, u"Drache"_s, u"Zombie"_s}));
+    QCOMPARE(session.board().MONSTER_LIST.size(), 2);
+
+    // Run by hand with such a text, the handler leaves the values alone as well.
+    session.board().ComboBox_3_1Change(box);
+    QCOMPARE(panelValues(session, 4, 5), u"61,15,18,12,14,20,22"_s);
+}
+
+// The six NPC boxes share one list and the twelve monster boxes another, yet each box keeps its own choice.
+void TestCreatures::boxesShareOneListPerKind()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    const QAbstractItemModel* npcs = session.board().findControl<QComboBox>(u"ComboBox_1_1"_s)->model();
+    const QAbstractItemModel* monsters = session.board().findControl<QComboBox>(u"ComboBox_2_1"_s)->model();
+    QVERIFY(npcs != monsters);
+    for (int column = 1; column <= 6; ++column) {
+        QCOMPARE(session.board().findControl<QComboBox>(creatureBox(2, column))->model(), npcs);
+        QCOMPARE(session.board().findControl<QComboBox>(creatureBox(3, column))->model(), monsters);
+        QCOMPARE(session.board().findControl<QComboBox>(creatureBox(4, column))->model(), monsters);
+    }
+    QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_2_1"_s), 2));
+    QCOMPARE(session.board().findControl<QComboBox>(u"ComboBox_3_1"_s)->currentIndex(), 0);
+    QCOMPARE(session.board().findControl<QComboBox>(u"ComboBox_2_2"_s)->currentIndex(), 0);
+}
+
+QTEST_MAIN(TestCreatures)
+#include "tst_creatures.moc"

@@ -1,0 +1,306 @@
+#include "storage/BoardTemplate.h"
+#include "storage/IniFile.h"
+#include "ui/Errors.h"
+
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QtTest>
+
+using storage::IniFile;
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsValues_data();
+    void readsValues();
+    void writesInPlace_data();
+    void writesInPlace();
+    void roundTripsThroughDisk();
+    void newBoardTemplateBytes();
+    void readingNeverCreatesTheFile();
+    void writeCreatesMissingFolder();
+    void failedWriteNamesPathAndKeepsOldFile();
+    void parseInteger_data();
+    void parseInteger();
+};
+
+// Reads follow the INI conventions: case-insensitive names, trimmed values, ';' inside values, typed defaults.
+void TestIniFile::readsValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray board = "; a comment line\n"
+                             "[CSV Reading Defaults]\n"
+                             "HTTP URL NEW CSV LIST=\n"
+                             "Use https=0\n"
+                             "CSV Filename=\n"
+                             "Trenner=;\n"
+                             "Name=abc\n"
+                             "zielzauber=5\n"
+                             "  Check Monster  =  Monster  \n"
+                             "Big=2147483648\n"
+                             "Neg=-17\n"
+                             "\n"
+                             "[Colors]\n"
+                             "Font NPC Bold=true\n"
+                             "Font Player Bold=1\n"
+                             "Font Monster Bold=10\n"
+                             "Background NPC=x\n"
+                             "   ; Name=commented out\n";
+
+    QTest::newRow("present empty text is empty") << board << "text" << "CSV Reading Defaults" << "CSV Filename"
+                                                 << "Vitrack.csv" << "";
+    QTest::newRow("semicolon value") << board << "text" << "CSV Reading Defaults" << "Trenner" << ";" << ";";
+    QTest::newRow("section and key ignore case") << board << "text" << "csv reading defaults" << "TRENNER" << "?"
+                                                 << ";";
+    QTest::newRow("lower-case key found") << board << "int" << "CSV Reading Defaults" << "Zielzauber" << "8" << "5";
+    QTest::newRow("blanks around key and value") << board << "text" << "CSV Reading Defaults" << "Check Monster"
+                                                 << "" << "Monster";
+    QTest::newRow("non-numeric integer gives default") << board << "int" << "CSV Reading Defaults" << "Name" << "1"
+                                                       << "1";
+    QTest::newRow("missing integer gives default") << board << "int" << "CSV Reading Defaults" << "Abwehr" << "3"
+                                                   << "3";
+    QTest::newRow("empty integer gives default") << board << "int" << "CSV Reading Defaults"
+                                                 << "HTTP URL NEW CSV LIST" << "7" << "7";
+    QTest::newRow("past 32 bits gives default") << board << "int" << "CSV Reading Defaults" << "Big" << "4" << "4";
+    QTest::newRow("negative integer") << board << "int" << "CSV Reading Defaults" << "Neg" << "0" << "-17";
+    QTest::newRow("yes/no 0") << board << "bool" << "CSV Reading Defaults" << "Use https" << "1" << "0";
+    QTest::newRow("yes/no true is no") << board << "bool" << "Colors" << "Font NPC Bold" << "1" << "0";
+    QTest::newRow("yes/no 1") << board << "bool" << "Colors" << "Font Player Bold" << "0" << "1";
+    QTest::newRow("yes/no 10 is yes") << board << "bool" << "Colors" << "Font Monster Bold" << "0" << "1";
+    QTest::newRow("yes/no empty gives default") << board << "bool" << "CSV Reading Defaults" << "CSV Filename"
+                                                << "1" << "1";
+    QTest::newRow("comment is no key") << board << "text" << "Colors" << "Name" << "none" << "none";
+    QTest::newRow("missing section") << board << "text" << "Panel 3" << "Name" << "" << "";
+    QTest::newRow("missing file") << QByteArray() << "int" << "Settings" << "language" << "0" << "0";
+    QTest::newRow("crlf line ends") << QByteArray("[Screen]\r\nX-POS=12\r\nY-POS=34\r\n") << "int" << "Screen"
+                                    << "Y-POS" << "0" << "34";
+    QTest::newRow("cr line ends") << QByteArray("[Screen]\rX-POS=12\r") << "int" << "screen" << "x-pos" << "0"
+                                  << "12";
+    QTest::newRow("first of duplicate keys") << QByteArray("[S]\nk=1\nk=2\n") << "text" << "S" << "k" << "" << "1";
+    QTest::newRow("value keeps its equals signs") << QByteArray("[S]\nurl=http://x/?a=b\n") << "text" << "S"
+                                                  << "url" << "" << "http://x/?a=b";
+}
+
+void TestIniFile::readsValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, type);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(QString, expected);
+
+    TestFolder folder;
+    if (!file.isNull())
+        folder.write(QStringLiteral("f.ini"), file);
+    const IniFile ini(folder.filePath(QStringLiteral("f.ini")));
+    QString actual;
+    if (type == QLatin1String("text"))
+        actual = ini.readString(section, key, defaultValue);
+    else if (type == QLatin1String("int"))
+        actual = QString::number(ini.readInteger(section, key, defaultValue.toInt()));
+    else
+        actual = ini.readBool(section, key, defaultValue == QLatin1String("1")) ? QStringLiteral("1")
+                                                                                : QStringLiteral("0");
+    QCOMPARE(actual, expected);
+}
+
+// Writes keep every line in place, add new keys at the end of their section and new sections at the end.
+void TestIniFile::writesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("writes"); // section, key, value triples
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file, first section") << QByteArray() << QStringList{"Settings", "language", "1"}
+                                             << QByteArray("[Settings]\nlanguage=1\n");
+    QTest::newRow("existing key keeps place and spelling")
+        << QByteArray("[Panel 1]\nname=Alrik\nHP=3\n") << QStringList{"Panel 1", "Name", "Mira"}
+        << QByteArray("[Panel 1]\nname=Mira\nHP=3\n");
+    QTest::newRow("new key before the empty line ending its section")
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QStringList{"a", "z", "3"}
+        << QByteArray("[A]\nx=1\nz=3\n\n[B]\ny=2\n");
+    QTest::newRow("new section after an empty line")
+        << QByteArray("[A]\nx=1\n") << QStringList{"Screen", "X-POS", "5", "Screen", "Y-POS", "-6"}
+        << QByteArray("[A]\nx=1\n\n[Screen]\nX-POS=5\nY-POS=-6\n");
+    QTest::newRow("comments, unknown lines and preamble survive")
+        << QByteArray("# made by hand\n[A]\n; keep me\nodd line\nx=1\n") << QStringList{"A", "x", "2"}
+        << QByteArray("# made by hand\n[A]\n; keep me\nodd line\nx=2\n");
+    QTest::newRow("empty section name changes nothing") << QByteArray("[A]\nx=1\n") << QStringList{"", "x", "2"}
+                                                         << QByteArray("[A]\nx=1\n");
+    QTest::newRow("empty key changes nothing") << QByteArray("[A]\nx=1\n") << QStringList{"A", "", "2"}
+                                               << QByteArray("[A]\nx=1\n");
+    QTest::newRow("crlf file is written with lf") << QByteArray("[A]\r\nx=1\r\n") << QStringList{"A", "y", "2"}
+                                                  << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
+                                     << QByteArray("[CSV]\nTrenner=;\n");
+}
+
+void TestIniFile::writesInPlace()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, after);
+
+    TestFolder folder;
+    if (!before.isEmpty())
+        folder.write(QStringLiteral("f.ini"), before);
+    IniFile ini(folder.filePath(QStringLiteral("f.ini")));
+    for (int i = 0; i + 2 < writes.size(); i += 3)
+        ini.writeString(writes[i], writes[i + 1], writes[i + 2]);
+    if (writes.first().isEmpty() || writes.at(1).isEmpty()) {
+        // A refused write must not even rewrite the file.
+        QCOMPARE(folder.read(QStringLiteral("f.ini")), before);
+        return;
+    }
+    QCOMPARE(folder.read(QStringLiteral("f.ini")), after);
+    QCOMPARE(ini.serialize(), after);
+}
+
+// Every write reaches the disk at once, and a reopened file reads back what was written.
+void TestIniFile::roundTripsThroughDisk()
+{
+    TestFolder folder;
+    const QString path = folder.filePath(QStringLiteral("ini/Goblins.ini"));
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Panel 2"), QStringLiteral("Name"), QStringLiteral("Jörg"));
+        ini.writeInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), -1);
+        ini.writeBool(QStringLiteral("Colors"), QStringLiteral("Font NPC Bold"), true);
+        QVERIFY(QFile::exists(path));
+        ini.writeInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), 12);
+        ini.close();
+    }
+    const IniFile reopened(path);
+    QCOMPARE(reopened.readString(QStringLiteral("panel 2"), QStringLiteral("name"), QString()), QStringLiteral("Jörg"));
+    QCOMPARE(reopened.readInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), 0), 12);
+    QCOMPARE(reopened.readBool(QStringLiteral("Colors"), QStringLiteral("Font NPC Bold"), false), true);
+    QCOMPARE(folder.read(QStringLiteral("ini/Goblins.ini")),
+             QByteArray("[Panel 2]\nName=Jörg\nHP=12\n\n[Colors]\nFont NPC Bold=1\n"));
+}
+
+// A new board file holds exactly one section with thirteen keys in the template's order.
+void TestIniFile::newBoardTemplateBytes()
+{
+    TestFolder folder;
+    IniFile ini(folder.filePath(QStringLiteral("ini/Orks.ini")));
+    storage::writeBoardTemplate(ini);
+    ini.close();
+    QCOMPARE(folder.read(QStringLiteral("ini/Orks.ini")), QByteArray("[CSV Reading Defaults]\n"
+                                                                     "HTTP URL NEW CSV LIST=\n"
+                                                                     "Use https=0\n"
+                                                                     "CSV Filename=\n"
+                                                                     "Check Monster COL=0\n"
+                                                                     "Trenner=;\n"
+                                                                     "Name=0\n"
+                                                                     "Lebenskraft=0\n"
+                                                                     "Abwehr=0\n"
+                                                                     "Schlagen=0\n"
+                                                                     "Schiessen=0\n"
+                                                                     "Initiative=0\n"
+                                                                     "Zauber=0\n"
+                                                                     "Zielzauber=0\n"));
+    const IniFile reopened(folder.filePath(QStringLiteral("ini/Orks.ini")));
+    // Present but empty: the empty text, not the default.
+    QCOMPARE(reopened.readString(QStringLiteral("CSV Reading Defaults"), QStringLiteral("CSV Filename"),
+                                 QStringLiteral("Vitrack.csv")),
+             QString());
+    QCOMPARE(reopened.readBool(QStringLiteral("CSV Reading Defaults"), QStringLiteral("Use https"), true), false);
+}
+
+// Opening and reading a missing file leaves no file behind.
+void TestIniFile::readingNeverCreatesTheFile()
+{
+    TestFolder folder;
+    const IniFile ini(folder.filePath(QStringLiteral("setup/Vitrack Settings.set")));
+    QCOMPARE(ini.readInteger(QStringLiteral("Settings"), QStringLiteral("language"), 0), 0);
+    QVERIFY(!folder.exists(QStringLiteral("setup")));
+}
+
+// A write creates the missing folders on its path.
+void TestIniFile::writeCreatesMissingFolder()
+{
+    TestFolder folder;
+    IniFile ini(folder.filePath(QStringLiteral("setup/deeper/Vitrack Settings.set")));
+    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("language"), 1);
+    QCOMPARE(folder.read(QStringLiteral("setup/deeper/Vitrack Settings.set")), QByteArray("[Settings]\nlanguage=1\n"));
+}
+
+// A write that cannot complete raises an error naming the path and leaves the earlier content whole.
+void TestIniFile::failedWriteNamesPathAndKeepsOldFile()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("ini/Goblins.ini"), "[Panel 1]\nName=Alrik\n");
+    IniFile ini(folder.filePath(QStringLiteral("ini/Goblins.ini")));
+    // A folder standing where the file should be: the rename onto it cannot succeed.
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("ini/Goblins.ini"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("ini/Goblins.ini/keep"))));
+    try {
+        ini.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Mira"));
+        QFAIL("the write should have failed");
+    } catch (const ui::IoError& error) {
+        QVERIFY2(error.message().contains(folder.filePath(QStringLiteral("ini/Goblins.ini"))),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("ini/Goblins.ini"))).isDir());
+
+    // A file that cannot be replaced keeps its bytes: a file where the folder should be blocks the write.
+    folder.write(QStringLiteral("setup"), "not a folder");
+    IniFile settings(folder.filePath(QStringLiteral("setup/Vitrack Settings.set")));
+    QVERIFY_THROWS_EXCEPTION(ui::IoError,
+                             settings.writeInteger(QStringLiteral("Screen"), QStringLiteral("X-POS"), 3));
+    QCOMPARE(folder.read(QStringLiteral("setup")), QByteArray("not a folder"));
+
+    // And the earlier content of a board survives a failed rewrite: no temporary files are left either.
+    folder.write(QStringLiteral("ini2/A.ini"), "[Panel 1]\nName=Alrik\n");
+    IniFile board(folder.filePath(QStringLiteral("ini2/A.ini")));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("ini2/A.ini.lock"))));
+    board.writeString(QStringLiteral("Panel 1"), QStringLiteral("HP"), QStringLiteral("4"));
+    QCOMPARE(folder.read(QStringLiteral("ini2/A.ini")), QByteArray("[Panel 1]\nName=Alrik\nHP=4\n"));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("ini2"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("A.ini")});
+}
+
+// Whole numbers are signed 32-bit decimals; anything else is not a number.
+void TestIniFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "42" << true << 42;
+    QTest::newRow("plus") << "+5" << true << 5;
+    QTest::newRow("minus") << "-15" << true << -15;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("max") << "2147483647" << true << 2147483647;
+    QTest::newRow("min") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("past max") << "2147483648" << false << 0;
+    QTest::newRow("far past max") << "99999999999999999999" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("sign only") << "-" << false << 0;
+    QTest::newRow("comma") << "123,4" << false << 0;
+    QTest::newRow("trailing blank") << "5 " << false << 0;
+    QTest::newRow("hex") << "$1F" << false << 0;
+    QTest::newRow("word") << "abc" << false << 0;
+}
+
+void TestIniFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const auto parsed = IniFile::parseInteger(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, value);
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,0 +1,213 @@
+// Lays out a temporary program folder from the sample data, opens the sample board through the start window as
+// a user would, stages a fight and saves a picture of the board window.
+//
+// Usage: vitrack-screenshot <board.png> [--start <start.png>] [--pictures <sheet.png>] [--data <folder>]
+
+#include "app/VitrackApp.h"
+#include "board/BoardLayout.h"
+#include "board/TForm1.h"
+#include "start/TForm4.h"
+#include "storage/Paths.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// No dialog may wait for a click here: messages go to the console, an error fails the run.
+class ConsoleDialogs final : public ui::Dialogs {
+public:
+    bool failed = false;
+
+    void message(QWidget*, const QString& text) override { print("message", text); }
+    bool question(QWidget*, const QString&, const QString& text) override
+    {
+        print("question", text);
+        return false;
+    }
+    bool confirm(QWidget*, const QString& text) override
+    {
+        print("question", text);
+        return false;
+    }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&, const QList<QColor>&) override { return std::nullopt; }
+    void error(QWidget*, const QString& text) override
+    {
+        print("error", text);
+        failed = true;
+    }
+
+private:
+    static void print(const char* kind, const QString& text)
+    {
+        std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text));
+    }
+};
+
+bool copyFiles(const QString& from, const QString& nameFilter, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString& name : source.entryList({nameFilter}, QDir::Files))
+        if (!QFile::copy(source.filePath(name), to + u'/' + name))
+            return false;
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
+
+// The board in the middle of a fight: some NPCs and monsters chosen, some hit points lost. Creatures are picked
+// only where the bestiary offers them, and only combatants on the board take hits.
+void stageFight(TForm1& board)
+{
+    struct Combatant {
+        int row, column, item, hits;
+    };
+    const Combatant fight[] = {{1, 1, 0, 7},  {1, 3, 0, 12}, {2, 1, 2, 0},  {2, 2, 5, 4},  {2, 3, 9, 0},
+                               {3, 1, 3, 9},  {3, 2, 3, 3},  {3, 3, 3, 0},  {3, 4, 7, 15}, {3, 5, 11, 0},
+                               {4, 1, 14, 6}, {4, 2, 14, 0}, {4, 4, 20, 2}};
+    for (const Combatant& combatant : fight) {
+        if (combatant.row > board::PlayerRow) {
+            auto* box = board.findControl<QComboBox>(board::creatureBoxName(combatant.row, combatant.column));
+            if (!box || box->count() <= combatant.item)
+                continue;
+            box->setCurrentIndex(combatant.item);
+            Q_EMIT box->activated(combatant.item);
+        }
+        QWidget* down = board.findControl(board::arrowName(board::Direction::Down, combatant.row, combatant.column));
+        for (int i = 0; i < combatant.hits; ++i)
+            QTest::mouseClick(down, Qt::LeftButton);
+    }
+}
+
+// Every picture of the board at three times its size, on the three panel colours, with a value over the icons.
+QImage pictureSheet()
+{
+    const int scale = 3;
+    const QStringList pictures = {QStringLiteral("shield"), QStringLiteral("sword"), QStringLiteral("arrow"),
+                                  QStringLiteral("initiative"), QStringLiteral("spell"),
+                                  QStringLiteral("targeted-spell"), QStringLiteral("button-down"),
+                                  QStringLiteral("button-up"), QStringLiteral("add"), QStringLiteral("delete"),
+                                  QStringLiteral("vitrack")};
+    const int cell = 48 * scale + 12;
+    QImage sheet(cell * static_cast<int>(pictures.size()), cell * 3, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int row = 0; row < 3; ++row) {
+        const QColor color = board::colorFromValue(board::PanelDesignColors[row + 1 == 3 ? 2 : row]);
+        painter.fillRect(0, row * cell, sheet.width(), cell, color);
+        for (int i = 0; i < pictures.size(); ++i) {
+            QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(pictures[i]));
+            QSizeF size = renderer.defaultSize();
+            const QRectF box(i * cell + 6, row * cell + 6, size.width() * scale, size.height() * scale);
+            renderer.render(&painter, box);
+            if (i < 6) {
+                const board::IconSlot& slot = board::IconSlots[static_cast<std::size_t>(i)];
+                const QRect field = slot.field.translated(-slot.iconBox.topLeft());
+                const QRectF fieldBox(box.x() + field.x() * scale, box.y() + field.y() * scale, field.width() * scale,
+                                      field.height() * scale);
+                painter.fillRect(fieldBox, color);
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPixelSize(13 * scale);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(fieldBox, Qt::AlignCenter, QStringLiteral("12"));
+            }
+        }
+    }
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QString boardPicture, startPicture, sheetPicture;
+    QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--start" && i + 1 < args.size())
+            startPicture = args[++i];
+        else if (args[i] == u"--pictures" && i + 1 < args.size())
+            sheetPicture = args[++i];
+        else if (args[i] == u"--data" && i + 1 < args.size())
+            dataFolder = args[++i];
+        else
+            boardPicture = args[i];
+    }
+    if (boardPicture.isEmpty()) {
+        std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--pictures <sheet.png>] "
+                             "[--data <folder>]\n");
+        return 2;
+    }
+
+    if (!sheetPicture.isEmpty() && !pictureSheet().save(sheetPicture)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(sheetPicture));
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    const auto layOut = [&](const char* sub, const char* filter) {
+        const QString name = QString::fromLatin1(sub);
+        return copyFiles(dataFolder + u'/' + name, QString::fromLatin1(filter), folder.filePath(name));
+    };
+    if (!folder.isValid() || !layOut("ini", "*.ini") || !layOut("csv", "*.csv") || !layOut("languages", "*.po")) {
+        std::fprintf(stderr, "cannot lay out a program folder from %s\n", qPrintable(dataFolder));
+        return 1;
+    }
+    storage::setProgramFolder(folder.path());
+    ConsoleDialogs dialogs;
+    ui::Dialogs::install(&dialogs);
+
+    int result = 1;
+    {
+        VitrackApp windows;
+        windows.start();
+        TForm4& start = windows.form4();
+        TForm1& board = windows.form1();
+        if (!waitFor([&] { return start.isVisible() && start.ListBox1->count() > 0; })) {
+            std::fprintf(stderr, "the start window lists no board\n");
+        } else {
+            QTest::qWait(200);
+            if (!startPicture.isEmpty())
+                start.grab().save(startPicture);
+            const auto items = start.ListBox1->findItems(QStringLiteral("Abenteuer"), Qt::MatchExactly);
+            if (!items.isEmpty())
+                start.ListBox1->setCurrentItem(items.first());
+            QTest::keyClick(start.ListBox1, Qt::Key_Return);
+            if (!waitFor([&] { return board.isVisible() && board.boardLoaded(); }) || dialogs.failed) {
+                std::fprintf(stderr, "the board did not open\n");
+            } else {
+                stageFight(board);
+                QTest::qWait(300);
+                if (board.grab().save(boardPicture))
+                    result = dialogs.failed ? 1 : 0;
+                else
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(boardPicture));
+            }
+        }
+    }
+    ui::Dialogs::install(nullptr);
+    return result;
+}
