@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSslSocket>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -24,35 +25,32 @@ namespace {
 // While a download runs, the windows that were open before it take no input (a second click on the download
 // button, closing the setup window, keys), so the program behaves as if the request were synchronous. They still
 // repaint, and windows opened meanwhile, such as the progress dialog, work as usual.
+// The filters sit on the windows' QWindow objects, where all input from the window system arrives first, and not
+// on the application: a filter installed on the application while one of its filters is running (the board's
+// key preview opens the setup window from there) would make Qt hand the running event to that filter again.
 class InputBlocker final : public QObject {
 public:
     InputBlocker()
     {
         const QList<QWidget*> windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows)
-            m_blocked.append(window);
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(this);
+        for (QWidget* window : windows) {
+            if (QWindow* handle = window->windowHandle()) {
+                handle->installEventFilter(this);
+                m_windows.append(handle);
+            }
+        }
     }
     ~InputBlocker() override
     {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
+        for (const QPointer<QWindow>& window : std::as_const(m_windows))
+            if (window)
+                window->removeEventFilter(this);
     }
     InputBlocker(const InputBlocker&) = delete;
     InputBlocker& operator=(const InputBlocker&) = delete;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!isUserInput(event->type()) || !watched->isWidgetType())
-            return false;
-        const QWidget* window = static_cast<QWidget*>(watched)->window();
-        for (const QPointer<QWidget>& blocked : std::as_const(m_blocked))
-            if (blocked == window)
-                return true;
-        return false;
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return isUserInput(event->type()); }
 
 private:
     static bool isUserInput(QEvent::Type type)
@@ -78,7 +76,7 @@ private:
         }
     }
 
-    QList<QPointer<QWidget>> m_blocked;
+    QList<QPointer<QWindow>> m_windows;
 };
 
 QString textOf(const std::function<QString()>& text)

@@ -438,12 +438,14 @@ void TestDownloadFlow::otherWindowsTakeNoInput()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     int clicks = 0;
     connect(&button, &QPushButton::clicked, this, [&] { ++clicks; });
-    m_http.onRequest = [&](const QByteArray&) { QTest::mouseClick(&button, Qt::LeftButton); };
+    // Through the window, as the window system delivers a click.
+    const auto click = [&] { QTest::mouseClick(button.windowHandle(), Qt::LeftButton, {}, button.rect().center()); };
+    m_http.onRequest = [&](const QByteArray&) { click(); };
     FakeDialogs dialogs;
     QCOMPARE(appearance::runBestiaryDownload(context(u"%HTTP%/lf.csv"_s)), DownloadOutcome::Stored);
     m_http.onRequest = nullptr;
     QCOMPARE(clicks, 0);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    click();
     QCOMPARE(clicks, 1);
 }
 
