@@ -1,14 +1,19 @@
-// Times the bestiary download from a loopback server: fetching a 65,536-line bestiary, and fetching plus
-// storing it. Prints medians; asserts nothing.
+// Times the bestiary download from a loopback server: fetching a 65,536-line bestiary; fetching and storing it;
+// and the whole click on the setup window's download button answered Yes, which reads the new list into the
+// board window. Prints medians; asserts nothing.
 
+#include "app/VitrackApp.h"
 #include "appearance/BestiaryDownload.h"
 #include "appearance/DownloadFlow.h"
+#include "appearance/TForm2.h"
+#include "board/TForm1.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "support/TestHttpServer.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,7 +93,7 @@ int main(int argc, char** argv)
         QFile board(boardPath);
         if (!board.open(QIODevice::WriteOnly))
             return 1;
-        board.write("[CSV Reading Defaults]\r\nCSV Filename=Vitrack.csv\r\n");
+        board.write("[CSV Reading Defaults]\r\nCSV Filename=Vitrack.csv\r\nCheck Monster=M\r\n");
     }
     storage::IniFile boardFile(boardPath);
 
@@ -120,10 +125,30 @@ int main(int argc, char** argv)
         return appearance::runBestiaryDownload(context) == appearance::DownloadOutcome::Stored;
     });
 
+    // The whole click, through the real windows: the board is open, the answer is Yes.
+    VitrackApp windows;
+    windows.form1().boardFileName = QStringLiteral("Bench.ini");
+    windows.form1().show();
+    windows.form2().downloadAddress = address;
+    const auto* npcBox = windows.form1().findControl<QComboBox>(u"ComboBox_1_1");
+    const double reloadMs = timeRuns([&] {
+        windows.form1().LOAD_PRESETS();
+        return npcBox && npcBox->count() > 1;
+    });
+    const double activateMs = timeRuns([&] {
+        dialogs.answer = true;
+        dialogs.messages = 0;
+        windows.form2().Button7Click();
+        return dialogs.messages == 0 && npcBox && npcBox->count() > 1;
+    });
+    windows.form1().hide();
+
     ui::Dialogs::install(nullptr);
     std::printf("bestiary download, %d lines, %lld bytes, median of %d runs\n", Lines,
                 static_cast<long long>(list.size()), Runs);
-    std::printf("  fetch from loopback:            %8.1f ms\n", fetchMs);
-    std::printf("  fetch and store (answer No):    %8.1f ms\n", storeMs);
+    std::printf("  fetch from loopback:                  %8.1f ms\n", fetchMs);
+    std::printf("  fetch and store (answer No):          %8.1f ms\n", storeMs);
+    std::printf("  LOAD_PRESETS of the stored list:      %8.1f ms\n", reloadMs);
+    std::printf("  Button7 click, answer Yes (activate): %8.1f ms\n", activateMs);
     return 0;
 }
