@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace appearance {
+
+// A fetched bestiary as it is stored: split into lines at CR LF, lone CR or lone LF, and joined again with CR LF
+// after every line, the last one included. The bytes of the lines pass unchanged.
+QByteArray withCrLfLineEnds(const QByteArray& body);
+
+// True when text holds nothing but characters with codes 0 to 32.
+bool isBlank(const QByteArray& text);
+
+// The address to fetch, or nullopt when it is not an absolute http or https address with a host.
+std::optional<QUrl> downloadUrl(const QString& address);
+
+// True for a "CSV Filename" that names a file directly inside the folder csv: not empty, not "." or "..",
+// without "/", "\" or NUL. Anything else could make a download write outside that folder.
+bool isPlainFileName(const QString& csvFilename);
+
+// The bestiary file a download replaces (program folder + csv + "/" + csvFilename), or nullopt when the name
+// is not a plain file name.
+std::optional<QString> bestiaryTargetPath(const QString& csvFilename);
+
+// Replaces the file at path with text atomically (temporary file + rename in the same folder), so a failed
+// write leaves the earlier file whole. Creates no folder. Throws ui::IoError naming the path on failure.
+void storeBestiary(const QString& path, const QByteArray& text);
+
+// The progress indicator of a running download. The download starts it only when the transfer is still running
+// after a delay, so quick downloads show nothing.
+class DownloadProgress {
+public:
+    virtual ~DownloadProgress() = default;
+    // Shows the indicator. Calling cancel() stops the transfer; it must not be called after finish().
+    virtual void start(std::function<void()> cancel) = 0;
+    // received bytes so far; total is -1 while the size is unknown.
+    virtual void update(qint64 received, qint64 total) = 0;
+    // The transfer has ended: remove the indicator.
+    virtual void finish() = 0;
+};
+
+struct DownloadOptions {
+    // A request that receives nothing for this long fails.
+    int transferTimeoutMs = 30'000;
+    // A body larger than this fails, as soon as the limit is passed.
+    qint64 maxBytes = 64 * 1024 * 1024;
+    // How long a transfer runs before the progress indicator appears.
+    int progressDelayMs = 1'000;
+    // Replaces the default TLS settings for the request (for example trusted certificates); unset: defaults.
+    std::optional<QSslConfiguration> sslConfiguration;
+};
+
+struct FetchResult {
+    enum class Outcome { Received, Failed, Cancelled };
+    Outcome outcome = Outcome::Failed;
+    QByteArray body;    // the final response's body when Received
+    QString error;      // what went wrong when Failed (for diagnostics; users see their own message)
+};
+
+// One GET of a bestiary, waited for in a local event loop so windows keep repainting. Redirects are followed up
+// to 16 in a row, never from https down to http; only a final status 200 is received; TLS certificates and host
+// names are verified as usual.
+class BestiaryDownload {
+public:
+    explicit BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options = {});
+
+    FetchResult fetch(const QUrl& url, DownloadProgress* progress = nullptr);
+
+    static constexpr int MaxRedirects = 16;
+
+private:
+    QNetworkAccessManager& m_network;
+    DownloadOptions m_options;
+};
+
+} // namespace appearance

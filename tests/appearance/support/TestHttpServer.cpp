@@ -1,0 +1,172 @@
+#include "TestHttpServer.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+QByteArray readData(const QString& name)
+{
+    QFile file(QStringLiteral(TEST_DATA_DIR "/download/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", qPrintable(name));
+    return file.readAll();
+}
+
+} // namespace
+
+TestHttpServer::Response TestHttpServer::ok(const QByteArray& body)
+{
+    Response r;
+    r.body = body;
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::status(int code, const QByteArray& body)
+{
+    Response r;
+    r.status = code;
+    r.body = body;
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::redirect(const QByteArray& location, int code)
+{
+    Response r;
+    r.status = code;
+    r.headers.append({"Location", location});
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::stalled()
+{
+    Response r;
+    r.stall = true;
+    return r;
+}
+
+TestHttpServer::TestHttpServer(std::optional<QSslConfiguration> tls, QObject* parent) : QObject(parent)
+{
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+        m_tls = true;
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    // Emitted for a TLS connection only once its handshake is done (newConnection comes before it).
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    for (const QPointer<QTcpSocket>& socket : std::as_const(m_sockets))
+        if (socket)
+            socket->abort();
+}
+
+bool TestHttpServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 TestHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString TestHttpServer::origin() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+}
+
+QSslConfiguration TestHttpServer::serverTls(const QString& name)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(readData(name + QStringLiteral(".crt"))));
+    config.setPrivateKey(QSslKey(readData(name + QStringLiteral(".key")), QSsl::Rsa));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
+}
+
+QSslConfiguration TestHttpServer::clientTrusting(const QString& name)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setCaCertificates({QSslCertificate(readData(name + QStringLiteral(".crt")))});
+    return config;
+}
+
+void TestHttpServer::accept()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_sockets.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+}
+
+void TestHttpServer::readRequest(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    const QByteArray requestLine = buffer.left(buffer.indexOf("\r\n"));
+    buffer.clear();
+    const QList<QByteArray> parts = requestLine.split(' ');
+    const QByteArray path = parts.size() > 1 ? parts.at(1) : QByteArray();
+    requests.append(parts.value(0) + ' ' + path);
+    if (onRequest)
+        onRequest(path);
+
+    Response response;
+    if (m_responses.contains(path))
+        response = m_responses.value(path);
+    else if (handler)
+        response = handler(path);
+    else
+        response = status(404, "not here");
+    answer(socket, response);
+}
+
+void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
+{
+    if (response.stall)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (response.stallAfterBytes >= 0) {
+        socket->write(response.body.left(response.stallAfterBytes));
+        return;
+    }
+    socket->write(response.body);
+    socket->disconnectFromHost();
+}

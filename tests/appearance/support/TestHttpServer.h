@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small scripted HTTP/1.1 server on 127.0.0.1 for the download tests, plain or over TLS. It answers each GET by
+// its path from a table (or a handler) and closes the connection after every answer.
+class TestHttpServer final : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // Read the request and answer nothing at all.
+        bool stall = false;
+        // >= 0: send the head (announcing the whole body) and this many body bytes, then nothing more.
+        qsizetype stallAfterBytes = -1;
+    };
+    static Response ok(const QByteArray& body);
+    static Response status(int code, const QByteArray& body = {});
+    static Response redirect(const QByteArray& location, int code = 302);
+    static Response stalled();
+
+    // tls set: an HTTPS server with that configuration (certificate and key).
+    explicit TestHttpServer(std::optional<QSslConfiguration> tls = std::nullopt, QObject* parent = nullptr);
+    ~TestHttpServer() override;
+
+    bool listen();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" or "https://...", without a trailing slash.
+    QString origin() const;
+    QString url(const QString& path) const { return origin() + path; }
+
+    void setResponse(const QByteArray& path, const Response& response) { m_responses.insert(path, response); }
+    // Answers paths that have no table entry; unset: 404.
+    std::function<Response(const QByteArray& path)> handler;
+    // Called when a request has arrived, before it is answered.
+    std::function<void(const QByteArray& path)> onRequest;
+
+    // Request lines received so far, such as "GET /list.csv".
+    QList<QByteArray> requests;
+
+    // Server configuration with the certificate and key named name (.crt/.key) from the test data folder.
+    static QSslConfiguration serverTls(const QString& name);
+    // Client configuration that trusts the certificate named name, and nothing else.
+    static QSslConfiguration clientTrusting(const QString& name);
+
+private:
+    void accept();
+    void readRequest(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Response& response);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
+    QMap<QByteArray, Response> m_responses;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+};
