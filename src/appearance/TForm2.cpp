@@ -5,6 +5,7 @@
 #include "board/TForm1.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
+#include "storage/Text.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Errors.h"
@@ -62,18 +63,6 @@ QCheckBox* makeBoldBox(QWidget* parent, const char* name, int top)
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(336, top, 44, 19);
     return box;
-}
-
-// Removes the characters 0 to 32 (controls and the blank) from both ends.
-QString stripControlCharacters(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // What follows the last "/", "\" or ":"; the whole text when it has none of them.
@@ -223,7 +212,7 @@ void TForm2::FormShow()
         row.bold->setChecked(scheme.bold);
     }
 
-    downloadAddress = stripControlCharacters(file.readString(keys::CsvSection, keys::HttpUrl, QString()));
+    downloadAddress = storage::trimmedText(file.readString(keys::CsvSection, keys::HttpUrl, QString()));
     Button7->setText(QStringLiteral("Download \"") + lastSegment(downloadAddress) + u'"');
     // The button lies below the short window; hidden there, it cannot be reached with Tab either.
     const bool hasAddress = !downloadAddress.isEmpty();

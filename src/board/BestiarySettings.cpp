@@ -2,26 +2,16 @@
 
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
+#include "storage/Text.h"
 
 namespace board {
-
-QString trimControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 BestiarySettings BestiarySettings::fromBoardFile(const storage::IniFile& boardFile)
 {
     namespace k = storage::keys;
     const QString& section = k::CsvSection;
     BestiarySettings s;
-    s.csvFilename = trimControls(boardFile.readString(section, k::CsvFilename, k::DefaultCsvFilename));
+    s.csvFilename = storage::trimmedText(boardFile.readString(section, k::CsvFilename, k::DefaultCsvFilename));
     s.checkMonster = boardFile.readString(section, k::CheckMonster, QString());
     s.checkMonsterCol = boardFile.readInteger(section, k::CheckMonsterCol, 0);
 

@@ -25,7 +25,4 @@ struct BestiarySettings {
     static BestiarySettings fromBoardFile(const storage::IniFile& boardFile);
 };
 
-// Removes leading and trailing characters with codes 0 to 32.
-QString trimControls(const QString& text);
-
 } // namespace board

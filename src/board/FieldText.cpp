@@ -1,6 +1,7 @@
 #include "board/FieldText.h"
 
 #include "storage/IniFile.h"
+#include "storage/Text.h"
 
 namespace board {
 
@@ -15,17 +16,6 @@ bool isBlankOrControl(QChar ch)
 
 } // namespace
 
-QString trimmedText(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
-
 int fieldNumber(QStringView text)
 {
     qsizetype begin = 0;
@@ -36,7 +26,7 @@ int fieldNumber(QStringView text)
 
 int savedNumber(QStringView text)
 {
-    return storage::IniFile::parseInteger(trimmedText(text)).value_or(NotANumber);
+    return storage::IniFile::parseInteger(storage::trimmedText(text)).value_or(NotANumber);
 }
 
 } // namespace board

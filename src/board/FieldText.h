@@ -1,13 +1,14 @@
 #pragma once
 
+#include "storage/Text.h"
+
 #include <QString>
 #include <QStringView>
 
 // Values live as text in the board's edit fields; these turn that text into what is stored or stepped.
 namespace board {
 
-// The text without blanks and control characters (codes 0 to 32) at either end.
-QString trimmedText(QStringView text);
+using storage::trimmedText;
 
 // The whole number an edit field shows: optional blanks, an optional sign, decimal digits and nothing after
 // them, within signed 32 bits; -1 for any other text.
