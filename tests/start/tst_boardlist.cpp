@@ -1,6 +1,7 @@
 #include "app/VitrackApp.h"
 #include "start/BoardName.h"
 #include "start/TForm4.h"
+#include "support/BoardFixtures.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
 #include "ui/PictureBox.h"
@@ -21,22 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A new board file, byte for byte.
-const QByteArray NewBoardBytes = "[CSV Reading Defaults]\n"
-                                 "HTTP URL NEW CSV LIST=\n"
-                                 "Use https=0\n"
-                                 "CSV Filename=\n"
-                                 "Check Monster COL=0\n"
-                                 "Trenner=;\n"
-                                 "Name=0\n"
-                                 "Lebenskraft=0\n"
-                                 "Abwehr=0\n"
-                                 "Schlagen=0\n"
-                                 "Schiessen=0\n"
-                                 "Initiative=0\n"
-                                 "Zauber=0\n"
-                                 "Zielzauber=0\n";
 
 const QStringList ThreeBoards = {QStringLiteral("Zwerge"), QStringLiteral("Amazonen"), QStringLiteral("Goblins")};
 

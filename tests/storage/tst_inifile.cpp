@@ -2,6 +2,7 @@
 #include "storage/IniFile.h"
 #include "ui/Errors.h"
 
+#include "support/BoardFixtures.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -194,20 +195,7 @@ void TestIniFile::newBoardTemplateBytes()
     IniFile ini(folder.filePath(QStringLiteral("ini/Orks.ini")));
     storage::writeBoardTemplate(ini);
     ini.close();
-    QCOMPARE(folder.read(QStringLiteral("ini/Orks.ini")), QByteArray("[CSV Reading Defaults]\n"
-                                                                     "HTTP URL NEW CSV LIST=\n"
-                                                                     "Use https=0\n"
-                                                                     "CSV Filename=\n"
-                                                                     "Check Monster COL=0\n"
-                                                                     "Trenner=;\n"
-                                                                     "Name=0\n"
-                                                                     "Lebenskraft=0\n"
-                                                                     "Abwehr=0\n"
-                                                                     "Schlagen=0\n"
-                                                                     "Schiessen=0\n"
-                                                                     "Initiative=0\n"
-                                                                     "Zauber=0\n"
-                                                                     "Zielzauber=0\n"));
+    QCOMPARE(folder.read(QStringLiteral("ini/Orks.ini")), NewBoardBytes);
     const IniFile reopened(folder.filePath(QStringLiteral("ini/Orks.ini")));
     // Present but empty: the empty text, not the default.
     QCOMPARE(reopened.readString(QStringLiteral("CSV Reading Defaults"), QStringLiteral("CSV Filename"),
