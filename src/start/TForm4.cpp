@@ -76,6 +76,10 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Vitrack"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(579, 326);
+    // Centred on the screen.
+    const QSize screen = ui::Screens::current().primaryScreenSize();
+    if (screen.isValid())
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     createControls();
     setUpLanguageList();
     m_controls.rebuild(this);

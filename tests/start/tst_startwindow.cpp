@@ -30,6 +30,7 @@ class TestStartWindow : public QObject {
 private Q_SLOTS:
     void firstStartCreatesFoldersAndEnds();
     void listsBoardFilesSorted();
+    void startWindowIsCentredAndFrameless();
     void placesBoardWindowFromSettings_data();
     void placesBoardWindowFromSettings();
     void opensSelectedBoard_data();
@@ -79,6 +80,21 @@ void TestStartWindow::listsBoardFilesSorted()
     QVERIFY(app.form4().isVisible());
     QVERIFY(!app.form1().isVisible());
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+// The start window is a frameless 579 x 326 window in the middle of the screen.
+void TestStartWindow::startWindowIsCentredAndFrameless()
+{
+    TestFolder folder;
+    folder.write("ini/A.ini", "");
+    FakeDialogs dialogs;
+    FakeScreens screens(1, QSize(1920, 1080));
+    VitrackApp app;
+    app.start();
+    QCOMPARE(app.form4().size(), QSize(579, 326));
+    QCOMPARE(app.form4().pos(), QPoint((1920 - 579) / 2, (1080 - 326) / 2));
+    QVERIFY(app.form4().windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack"));
 }
 
 // The board window takes its place from the settings file, 0,0 without a "Screen" section.
