@@ -10,7 +10,6 @@ int main(int argc, char* argv[])
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vitrack"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vitrack"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vitrack.svg")));
     // The start window is the main window: closing it ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);

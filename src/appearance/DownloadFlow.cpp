@@ -148,7 +148,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
         if (context.reload)
             context.reload();
         return DownloadOutcome::Activated;
-    } catch (const std::exception&) {
+    } catch (...) {
         // One message for every failure: the user can do nothing more with the details.
         ui::Dialogs::current().message(context.parent, textOf(context.failureMessage));
         return DownloadOutcome::Failed;

@@ -27,7 +27,7 @@ void TForm2::Button7Click()
     context.failureMessage = [this] { return captionOf(Form4 ? Form4->Label14 : nullptr); };
     context.reload = [this] {
         if (Form1)
-            Form1->LOAD_PRESETS();
+            Form1->activateDownloadedBestiary();
     };
     appearance::runBestiaryDownload(context);
 }

@@ -15,7 +15,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* receiver = static_cast<QWidget*>(watched);
-    if (receiver->window() != m_window)
+    QWidget* window = receiver->window();
+    // An open drop-down list is a pop-up window of its own that belongs to a control of this window.
+    if (window != m_window && window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (window != m_window)
         return false;
     // A key press that a control leaves alone travels on to the control's parent, and this filter sees it again
     // there. Only its first receiver counts: the focus may have moved meanwhile (a command may even have closed a

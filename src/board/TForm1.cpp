@@ -122,8 +122,9 @@ QString boardCaption(const QString& boardFileName)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
+    // A title bar whose only button is the close button (some platforms put it in the system menu).
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
-                   Qt::CustomizeWindowHint);
+                   Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
     setFixedSize(board::ClientSize);
     setBackground(this, Qt::white);
     createControls();
@@ -134,6 +135,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         const Qt::KeyboardModifiers modifiers = event.modifiers();
         ui::guarded(this, [this, key, modifiers] { FormKeyDown(key, modifiers); });
     });
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
     // Created invisible: the start window shows the board when the user opens one.
     hide();
 }

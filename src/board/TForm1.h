@@ -44,10 +44,14 @@ public:
     template <typename T> T* findControl(QStringView name) const { return m_controls.find<T>(name); }
 
     void LOAD_PRESETS();
+    // LOAD_PRESETS for a bestiary that was just downloaded: a bestiary that cannot be read is an error of the
+    // caller's (thrown) rather than a message of its own.
+    void activateDownloadedBestiary();
     void LOAD_COLORS();
     void LOAD_PANELS();
     void SAVE_PANELS();
 
+    void FormCreate();
     void FormShow();
     void FormClose();
     // Runs for every key pressed while this window is active, before the focused control gets the key.
@@ -98,6 +102,7 @@ private:
 
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;
+    bool m_throwBestiaryProblems = false;
     ui::ControlIndex m_controls;
     // The creature names as the boxes offer them, blank entry first: one list for the six NPC boxes, one for
     // the twelve monster boxes.

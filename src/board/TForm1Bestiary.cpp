@@ -8,6 +8,7 @@
 #include "board/FieldText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Errors.h"
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -89,8 +91,16 @@ void TForm1::readBestiary()
     }
 }
 
+void TForm1::activateDownloadedBestiary()
+{
+    const QScopedValueRollback throwProblems(m_throwBestiaryProblems, true);
+    LOAD_PRESETS();
+}
+
 void TForm1::reportBestiaryProblem(const QString& text)
 {
+    if (m_throwBestiaryProblems)
+        throw ui::Error(text);
     // The board goes on loading with the creatures it had; the box needs the arrow, the loading the hourglass.
     const bool waiting = ui::isWaitCursorShown();
     ui::setNormalCursor();

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void activation();
     void messagesComeFromStartWindowLabels_data();
     void messagesComeFromStartWindowLabels();
+    void failedActivationShowsFailureMessage();
 
 private:
     // Opens a board whose download address is address from the start window, as a user does.
@@ -237,6 +238,29 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels()
     QVERIFY(m_session->dialogs.texts(u"confirm"_s).isEmpty());
     QVERIFY(!ui::isWaitCursorShown());
     QCOMPARE(m_session->folder.read(u"csv/Vitrack.csv"_s), OldList);
+    QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
+    QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+}
+
+// A new list that cannot be read when it is activated gets the download's one failure message, not a message of
+// the bestiary's own; the boxes keep the creatures they had.
+void TestDownloadWindows::failedActivationShowsFailureMessage()
+{
+    openBoard(m_server.url(u"/lists/Neu.csv"_s).toLatin1());
+    m_session->dialogs.answers.enqueue(true);
+    // While the question is up, something takes the new file's place: a folder of the same name.
+    m_session->dialogs.onShow = [this](const FakeDialogs::Shown& shown) {
+        if (shown.kind != u"confirm"_s)
+            return;
+        QVERIFY(QFile::remove(m_session->folder.filePath(u"csv/Vitrack.csv"_s)));
+        QVERIFY(QDir().mkpath(m_session->folder.filePath(u"csv/Vitrack.csv/in-the-way"_s)));
+    };
+
+    inSetupWindow([&](TForm2&) { clickDownload(); });
+
+    QCOMPARE(m_session->dialogs.texts(u"message"_s), QStringList{u"Maybe OPEN-SSL is missing!"_s});
+    QVERIFY(m_session->dialogs.errors().isEmpty());
+    QVERIFY(!ui::isWaitCursorShown());
     QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
     QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
 }
