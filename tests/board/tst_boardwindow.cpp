@@ -99,6 +99,7 @@ private Q_SLOTS:
     void ctrlISavesAndReturnsToTheStartWindow();
     void ctrlSOpensTheSetupWindow_data();
     void ctrlSOpensTheSetupWindow();
+    void ctrlSWorksWhileACreatureListIsOpen();
     void typedLetterIsNoCommand();
     void closingSavesAndEndsTheProgram();
     void failedSaveKeepsTheBoardOpen_data();
@@ -757,6 +758,32 @@ void TestBoardWindow::ctrlSOpensTheSetupWindow()
     QVERIFY(!recorder.keys.isEmpty());
     QCOMPARE(recorder.keys.last().first, int(Qt::Key_S));
     QCOMPARE(recorder.keys.last().second, modifiers);
+    QVERIFY(session.dialogs.errors().isEmpty());
+}
+
+// The open list of a creature box is a window of its own; Ctrl+S typed there still opens the setup window.
+void TestBoardWindow::ctrlSWorksWhileACreatureListIsOpen()
+{
+    BoardSession session;
+    session.addBoard(kBoard);
+    QVERIFY(session.open(kBoard));
+    QVERIFY(session.activate());
+    auto* box = session.board().findControl<QComboBox>(QStringLiteral("ComboBox_2_2"));
+    QVERIFY(box);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QVERIFY(QTest::qWaitFor([list] { return list->isVisible(); }));
+
+    int shown = 0;
+    QTimer::singleShot(0, &session.setupWindow(), [&] {
+        if (QApplication::activeModalWidget() == &session.setupWindow())
+            ++shown;
+        session.setupWindow().reject();
+    });
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(shown, 1);
+    QVERIFY(!session.setupWindow().isVisible());
     QVERIFY(session.dialogs.errors().isEmpty());
 }
 
