@@ -56,19 +56,10 @@ std::optional<QUrl> downloadUrl(const QString& address)
     return url;
 }
 
-bool isPlainFileName(const QString& csvFilename)
-{
-    if (csvFilename.isEmpty() || csvFilename == u"." || csvFilename == u"..")
-        return false;
-    for (const QChar c : csvFilename)
-        if (c == u'/' || c == u'\\' || c == QChar(0))
-            return false;
-    return true;
-}
-
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename)
 {
-    if (!isPlainFileName(csvFilename))
+    // Anything but a file directly in the csv folder could make a download write somewhere else.
+    if (!storage::isPlainFileName(csvFilename))
         return std::nullopt;
     return storage::filePath(storage::Folder::Csv, csvFilename);
 }

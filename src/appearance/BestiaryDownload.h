@@ -23,10 +23,6 @@ bool isBlank(const QByteArray& text);
 // The address to fetch, or nullopt when it is not an absolute http or https address with a host.
 std::optional<QUrl> downloadUrl(const QString& address);
 
-// True for a "CSV Filename" that names a file directly inside the folder csv: not empty, not "." or "..",
-// without "/", "\" or NUL. Anything else could make a download write outside that folder.
-bool isPlainFileName(const QString& csvFilename);
-
 // The bestiary file a download replaces (program folder + csv + "/" + csvFilename), or nullopt when the name
 // is not a plain file name.
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename);

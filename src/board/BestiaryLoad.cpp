@@ -2,31 +2,25 @@
 
 #include "storage/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace board {
 
-bool BestiaryLoad::isSafeName(const QString& name)
-{
-    // Backslashes count as separators too: board files written elsewhere may use them.
-    return !QDir::isAbsolutePath(name) && !name.contains(u'/') && !name.contains(u'\\') &&
-           name != QStringLiteral("..");
-}
-
 BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
 {
     BestiaryLoad result;
     const QString& name = settings.csvFilename;
-    if (!isSafeName(name)) {
-        result.status = Refused;
-        result.path = name;
-        return result;
-    }
     // No name (or ".") names the csv folder itself, which is no bestiary.
     if (name.isEmpty() || name == QStringLiteral(".")) {
         result.path = storage::folderPath(storage::Folder::Csv);
+        return result;
+    }
+    // Anything but a file directly in the csv folder is refused (backslashes count as separators too: board
+    // files written elsewhere may use them).
+    if (!storage::isPlainFileName(name)) {
+        result.status = Refused;
+        result.path = name;
         return result;
     }
     result.path = storage::filePath(storage::Folder::Csv, name);

@@ -24,9 +24,6 @@ struct BestiaryLoad {
 
     static BestiaryLoad load(const BestiarySettings& settings,
                              const QLocale& collationLocale = QLocale::system().collation());
-
-    // Whether a "CSV Filename" stays inside the csv folder: no absolute path, no path separator, no "..".
-    static bool isSafeName(const QString& name);
 };
 
 } // namespace board

@@ -14,6 +14,7 @@
 #include "ui/Errors.h"
 #include "ui/PictureBox.h"
 #include "ui/Tag.h"
+#include "ui/Translator.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -126,6 +127,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
     setFixedSize(board::ClientSize);
+    // The caption is built from the board's name each time the board is shown, never translated.
+    ui::Translator::keepUntranslated(this, QStringLiteral("Caption"));
     setBackground(this, Qt::white);
     createControls();
     m_controls.rebuild(this);

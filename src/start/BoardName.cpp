@@ -1,5 +1,7 @@
 #include "start/BoardName.h"
 
+#include "storage/Paths.h"
+
 #include <QByteArray>
 
 namespace start {
@@ -30,10 +32,10 @@ QString boardNameOf(const QString& typed)
 
 bool isValidBoardName(const QString& name)
 {
-    if (name.isEmpty() || name == u"." || name == u"..")
+    if (!storage::isPlainFileName(name))
         return false;
     for (const QChar c : name) {
-        if (isPathSeparator(c) || c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control)
             return false;
     }
     // An unpaired surrogate would not survive the way into a file name and back into the list.

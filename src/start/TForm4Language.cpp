@@ -1,7 +1,5 @@
 #include "start/TForm4.h"
 
-#include "appearance/TForm2.h"
-#include "board/TForm1.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
@@ -63,12 +61,6 @@ void TForm4::applyLanguage(const QString& code)
         language = ComboBoxEx1->currentText();
     }
     ComboBoxEx1->setProperty(LanguageInEffectProperty, ComboBoxEx1->findText(language));
-
-    // Captions the program builds itself stay as built.
-    if (Form1)
-        ui::Translator::keepUntranslated(Form1, QStringLiteral("Caption"));
-    if (Form2)
-        ui::Translator::keepUntranslated(Form2->findControl(u"Button7"), QStringLiteral("Caption"));
 
     ui::Translator::applyLanguage(storage::folderPath(storage::Folder::Languages), language);
 }

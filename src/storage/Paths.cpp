@@ -37,6 +37,16 @@ QString filePath(const QString& folder, const QString& fileName)
     return programFolder() + folder + u'/' + fileName;
 }
 
+bool isPlainFileName(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == QChar(0))
+            return false;
+    return true;
+}
+
 QString settingsFilePath()
 {
     return filePath(Folder::Setup, SettingsFileName);

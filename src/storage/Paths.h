@@ -24,6 +24,10 @@ QString folderPath(const QString& folder);
 // program folder + folder + "/" + fileName
 QString filePath(const QString& folder, const QString& fileName);
 
+// Whether name names a file directly in a folder: not empty, not "." or "..", no path separator ("/" or "\")
+// and no NUL, so program folder + folder + "/" + name cannot lead anywhere else.
+bool isPlainFileName(QStringView name);
+
 QString settingsFilePath();
 // The board file of a board file name such as "Goblins.ini".
 QString boardFilePath(const QString& boardFileName);

@@ -251,12 +251,7 @@ void Translator::keepUntranslated(QObject* control, const QString& property)
 {
     if (!control || isKept(control, property))
         return;
-    const QVariant mark = control->property(NoTranslateProperty);
-    QStringList names;
-    if (mark.typeId() == QMetaType::QStringList)
-        names = mark.toStringList();
-    else if (mark.typeId() == QMetaType::QString)
-    names = keptProperties(control);
+    QStringList names = keptProperties(control);
     names.append(property);
     control->setProperty(NoTranslateProperty, names);
 }

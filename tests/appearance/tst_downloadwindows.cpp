@@ -31,27 +31,6 @@ const QByteArray NewListStored = "N;Neue Elfe;25;11;9;12;14;5;3\r\n"
                                  "M;Neuer Goblin;12;9;8;10;12;0;0\r\n";
 const QString Board = u"Board"_s;
 
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
-}
-
-// Opens the box's list and clicks an entry, as the user picks a creature.
-bool pick(QComboBox* box, int item)
-{
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
-        return false;
-    const QModelIndex index = box->model()->index(item, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentIndex() == item;
-}
-
 } // namespace
 
 class TestDownloadWindows : public QObject {
@@ -168,8 +147,8 @@ void TestDownloadWindows::activation()
 {
     QFETCH(bool, answer);
     openBoard(m_server.url(u"/lists/Neu.csv"_s).toLatin1());
-    QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
-    QCOMPARE(itemsOf(box(u"ComboBox_3_6"_s)), (QStringList{u" "_s, u"Alter Ork"_s}));
+    QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+    QCOMPARE(items(box(u"ComboBox_3_6"_s)), (QStringList{u" "_s, u"Alter Ork"_s}));
     QVERIFY(pick(box(u"ComboBox_1_1"_s), 1));
     QVERIFY(pick(box(u"ComboBox_2_3"_s), 1));
     QCOMPARE(field(u"Edit_HP_2_1"_s), u"20"_s);
@@ -189,18 +168,18 @@ void TestDownloadWindows::activation()
 
     if (answer) {
         for (int c = 1; c <= 6; ++c) {
-            QCOMPARE(itemsOf(box(u"ComboBox_1_%1"_s.arg(c))), (QStringList{u" "_s, u"Neue Elfe"_s}));
+            QCOMPARE(items(box(u"ComboBox_1_%1"_s.arg(c))), (QStringList{u" "_s, u"Neue Elfe"_s}));
             for (int k = 2; k <= 3; ++k) {
                 const QString name = u"ComboBox_%1_%2"_s.arg(k).arg(c);
-                QCOMPARE(itemsOf(box(name)), (QStringList{u" "_s, u"Neuer Goblin"_s, u"Neuer Troll"_s}));
+                QCOMPARE(items(box(name)), (QStringList{u" "_s, u"Neuer Goblin"_s, u"Neuer Troll"_s}));
             }
         }
         QCOMPARE(field(u"Edit_HP_2_1"_s), QString());
         QCOMPARE(field(u"Edit_HP_3_3"_s), QString());
         QCOMPARE(box(u"ComboBox_2_3"_s)->currentIndex(), 0);
     } else {
-        QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
-        QCOMPARE(itemsOf(box(u"ComboBox_3_6"_s)), (QStringList{u" "_s, u"Alter Ork"_s}));
+        QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+        QCOMPARE(items(box(u"ComboBox_3_6"_s)), (QStringList{u" "_s, u"Alter Ork"_s}));
         QCOMPARE(field(u"Edit_HP_2_1"_s), u"20"_s);
         QCOMPARE(field(u"Edit_HP_3_3"_s), u"30"_s);
     }
@@ -239,7 +218,7 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels()
     QVERIFY(!ui::isWaitCursorShown());
     QCOMPARE(m_session->folder.read(u"csv/Vitrack.csv"_s), OldList);
     QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
-    QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+    QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
 }
 
 // A new list that cannot be read when it is activated gets the download's one failure message, not a message of
@@ -262,7 +241,7 @@ void TestDownloadWindows::failedActivationShowsFailureMessage()
     QVERIFY(m_session->dialogs.errors().isEmpty());
     QVERIFY(!ui::isWaitCursorShown());
     QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
-    QCOMPARE(itemsOf(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+    QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
 }
 
 QTEST_MAIN(TestDownloadWindows)

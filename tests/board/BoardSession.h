@@ -7,7 +7,9 @@
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -98,3 +100,25 @@ public:
 private:
     std::unique_ptr<VitrackApp> m_app;
 };
+
+// The entries a creature box offers, blank entry first.
+inline QStringList items(const QComboBox* box)
+{
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result.append(box->itemText(i));
+    return result;
+}
+
+// Opens the box's list and clicks an entry, as the user picks a creature.
+inline bool pick(QComboBox* box, int item)
+{
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
+        return false;
+    const QModelIndex index = box->model()->index(item, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentIndex() == item;
+}

@@ -41,28 +41,6 @@ QString panelValues(BoardSession& session, int row, int column)
     return texts.join(u',');
 }
 
-QStringList items(const QComboBox* box)
-{
-    QStringList result;
-    for (int i = 0; i < box->count(); ++i)
-        result.append(box->itemText(i));
-    return result;
-}
-
-// Opens the box's list and clicks an entry, as the user picks a creature.
-bool pick(QComboBox* box, int item)
-{
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
-        return false;
-    const QModelIndex index = box->model()->index(item, 0);
-    view->scrollTo(index);
-    const QPoint where = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
-    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentIndex() == item;
-}
-
 // Types text into the box's edit line, replacing what it shows, and presses Enter.
 void typeAndEnter(QComboBox* box, const QString& text)
 {
