@@ -1,5 +1,6 @@
 #include "appearance/BestiaryDownload.h"
 
+#include "storage/FileAccess.h"
 #include "storage/Paths.h"
 #include "ui/Errors.h"
 
@@ -66,16 +67,7 @@ std::optional<QString> bestiaryTargetPath(const QString& csvFilename)
 
 void storeBestiary(const QString& path, const QByteArray& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    storage::writeFileSafely(path, text);
 }
 
 BestiaryDownload::BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options)

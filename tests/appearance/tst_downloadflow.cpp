@@ -1,4 +1,5 @@
 #include "appearance/DownloadFlow.h"
+#include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
@@ -13,9 +14,12 @@
 #include <QNetworkProxy>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using appearance::DownloadOutcome;
@@ -76,6 +80,7 @@ private Q_SLOTS:
     void cancelLeavesEverything();
     void progressDialogCancel();
     void reloadFailureIsReported();
+    void fullDiskIsAFailedDownload();
     void textsAreReadWhenShown();
     void otherWindowsTakeNoInput();
 
@@ -410,6 +415,25 @@ void TestDownloadFlow::reloadFailureIsReported()
     QCOMPARE(dialogs.texts(u"confirm"_s), QStringList{u"Activate?"_s});
     QCOMPARE(dialogs.texts(u"message"_s), QStringList{u"Failed!"_s});
     QCOMPARE(m_folder->read(u"csv/Vitrack.csv"_s), QByteArray("Name;HP\r\nOrk;12\r\n"));
+}
+
+// A download that cannot be written because the disk is full is a failed download: the old list stays whole
+// and nobody is asked to activate a list that was never stored.
+void TestDownloadFlow::fullDiskIsAFailedDownload()
+{
+    const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+    storage::setWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    const auto restore = qScopeGuard([] { storage::setWriteFunctionForTests(nullptr); });
+    FakeDialogs dialogs;
+    dialogs.answers.enqueue(true);
+    QCOMPARE(appearance::runBestiaryDownload(context(u"%HTTP%/crlf.csv"_s)), DownloadOutcome::Failed);
+    QCOMPARE(dialogs.texts(u"confirm"_s), QStringList());
+    QCOMPARE(dialogs.texts(u"message"_s), QStringList{u"Failed!"_s});
+    QCOMPARE(m_reloads, 0);
+    QCOMPARE(snapshot(m_folder->path()), before);
 }
 
 // Message texts are read when they are shown, not when the click starts.
