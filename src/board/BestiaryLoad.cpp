@@ -1,5 +1,6 @@
 #include "board/BestiaryLoad.h"
 
+#include "storage/FileAccess.h"
 #include "storage/Paths.h"
 
 #include <QFile>
@@ -38,8 +39,9 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         return result;
     }
     QFile file(result.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.reason = file.errorString();
+    // Checked again on opening: a FIFO put there meanwhile would block the read for good.
+    if (const std::optional<QString> reason = storage::openRegularFile(file)) {
+        result.reason = *reason;
         return result;
     }
     const QByteArray bytes = file.readAll();
