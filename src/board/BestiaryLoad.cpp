@@ -11,20 +11,18 @@ namespace board {
 BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
 {
     BestiaryLoad result;
-    const QString& name = settings.csvFilename;
+    const std::optional<QString> name = bestiaryRelativePath(settings.csvFilename);
+    if (!name) {
+        result.status = Refused;
+        result.path = settings.csvFilename;
+        return result;
+    }
     // No name (or ".") names the csv folder itself, which is no bestiary.
-    if (name.isEmpty() || name == QStringLiteral(".")) {
+    if (name->isEmpty()) {
         result.path = storage::folderPath(storage::Folder::Csv);
         return result;
     }
-    // Anything but a file directly in the csv folder is refused (backslashes count as separators too: board
-    // files written elsewhere may use them).
-    if (!storage::isPlainFileName(name)) {
-        result.status = Refused;
-        result.path = name;
-        return result;
-    }
-    result.path = storage::filePath(storage::Folder::Csv, name);
+    result.path = storage::filePath(storage::Folder::Csv, *name);
     const QFileInfo info(result.path);
     if (!info.exists())
         return result;

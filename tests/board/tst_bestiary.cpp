@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,6 +82,9 @@ private Q_SLOTS:
     void takesFastPathOnlyWhereExact();
     void loads_data();
     void loads();
+    void resolvesBestiaryFile_data();
+    void resolvesBestiaryFile();
+    void boardReadsBestiaryFromSubfolder();
 };
 
 // The bestiary settings take their defaults when absent or not integers, and keep present empty texts.
@@ -450,8 +454,13 @@ void TestBestiary::loads_data()
     QTest::newRow("parent folder") << u"../outside.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
     QTest::newRow("parent") << u".."_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
     QTest::newRow("absolute") << u"/etc/passwd"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
-    QTest::newRow("subfolder") << u"sub/inner.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
-    QTest::newRow("backslash") << u"sub\\inner.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
+    QTest::newRow("subfolder") << u"sub/inner.csv"_s << int(BestiaryLoad::Loaded) << u"csv/sub/inner.csv"_s
+                               << QStringList{u"Inner:1,2,3,4,5,6,7"_s};
+    QTest::newRow("backslash") << u"sub\\inner.csv"_s << int(BestiaryLoad::Loaded) << u"csv/sub/inner.csv"_s
+                               << QStringList{u"Inner:1,2,3,4,5,6,7"_s};
+    QTest::newRow("drive") << u"C:\\Vitrack.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
+    QTest::newRow("missing subfolder") << u"none/Vitrack.csv"_s << int(BestiaryLoad::Missing)
+                                       << u"csv/none/Vitrack.csv"_s << QStringList{};
 }
 
 void TestBestiary::loads()
@@ -477,6 +486,67 @@ void TestBestiary::loads()
     QCOMPARE(load.reason.isEmpty(), status != BestiaryLoad::Unreadable);
     QTEST(describe(load.bestiary.npcs), "npcs");
     QVERIFY(load.bestiary.monsters.isEmpty());
+}
+
+// A "CSV Filename" value names a path below the folder csv: "/" and "\\" separate, empty and "." parts are dropped,
+// case and blanks inside stay, and only names that could lead out of csv are refused (nullopt).
+void TestBestiary::resolvesBestiaryFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<std::optional<QString>>("path");
+    const std::optional<QString> refused;
+    const auto in = [](const QString& path) { return std::optional<QString>(path); };
+    QTest::newRow("plain") << u"Vitrack.csv"_s << in(u"Vitrack.csv"_s);
+    QTest::newRow("case kept") << u"BESTIARIEN/orks.CSV"_s << in(u"BESTIARIEN/orks.CSV"_s);
+    QTest::newRow("slash") << u"Bestiarien/Orks.csv"_s << in(u"Bestiarien/Orks.csv"_s);
+    QTest::newRow("backslash") << u"Bestiarien\\Orks.csv"_s << in(u"Bestiarien/Orks.csv"_s);
+    QTest::newRow("two levels, mixed") << u"a\\b/c.csv"_s << in(u"a/b/c.csv"_s);
+    QTest::newRow("double backslash") << u"a\\\\b"_s << in(u"a/b"_s);
+    QTest::newRow("double slash") << u"a//b"_s << in(u"a/b"_s);
+    QTest::newRow("dot parts dropped") << u"./a/./b.csv"_s << in(u"a/b.csv"_s);
+    QTest::newRow("trailing separator") << u"a/b.csv/"_s << in(u"a/b.csv"_s);
+    QTest::newRow("dots inside a name") << u"my..list.csv"_s << in(u"my..list.csv"_s);
+    QTest::newRow("three dots") << u".../x.csv"_s << in(u".../x.csv"_s);
+    QTest::newRow("blanks inside") << u"Neue Liste/Orks 2.csv"_s << in(u"Neue Liste/Orks 2.csv"_s);
+    QTest::newRow("colon later") << u"ab:c.csv"_s << in(u"ab:c.csv"_s);
+    QTest::newRow("control characters trimmed") << u"\x01 Vitrack.csv\x02\t"_s << in(u"Vitrack.csv"_s);
+    QTest::newRow("empty: folder csv") << QString() << in(QString());
+    QTest::newRow("blanks only: folder csv") << u" \t"_s << in(QString());
+    QTest::newRow("dot: folder csv") << u"."_s << in(QString());
+    QTest::newRow("dot slash: folder csv") << u"./"_s << in(QString());
+    QTest::newRow("absolute") << u"/etc/passwd"_s << refused;
+    QTest::newRow("absolute backslash") << u"\\x.csv"_s << refused;
+    QTest::newRow("network path") << u"\\\\server\\share\\x.csv"_s << refused;
+    QTest::newRow("drive") << u"C:\\x.csv"_s << refused;
+    QTest::newRow("drive-relative") << u"c:x.csv"_s << refused;
+    QTest::newRow("drive only") << u"D:"_s << refused;
+    QTest::newRow("dot dot") << u".."_s << refused;
+    QTest::newRow("parent first") << u"../x.csv"_s << refused;
+    QTest::newRow("parent inside") << u"a/../x.csv"_s << refused;
+    QTest::newRow("parent after backslash") << u"a\\..\\..\\x.csv"_s << refused;
+    QTest::newRow("parent last") << u"a/.."_s << refused;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b.csv") << refused;
+}
+
+void TestBestiary::resolvesBestiaryFile()
+{
+    QFETCH(QString, value);
+    QTEST(board::bestiaryRelativePath(value), "path");
+}
+
+// A board file written on Windows that names "Bestiarien\\Orks.csv" offers the creatures of
+// csv/Bestiarien/Orks.csv.
+void TestBestiary::boardReadsBestiaryFromSubfolder()
+{
+    TestFolder folder;
+    folder.makeWorkingFolders();
+    folder.write(u"csv/Bestiarien/Orks.csv"_s, creature("Ork"));
+    folder.write(u"csv/Vitrack.csv"_s, creature("Goblin"));
+    const BestiarySettings settings = settingsFrom("CSV Filename=Bestiarien\\Orks.csv\r\n");
+    const BestiaryLoad load = BestiaryLoad::load(settings, QLocale::c());
+    QCOMPARE(int(load.status), int(BestiaryLoad::Loaded));
+    QCOMPARE(load.path, folder.filePath(u"csv/Bestiarien/Orks.csv"_s));
+    QCOMPARE(describe(load.bestiary.npcs), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
 }
 
 QTEST_GUILESS_MAIN(TestBestiary)
