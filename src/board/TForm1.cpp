@@ -4,6 +4,7 @@
 #include "appearance/TForm2.h"
 #include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureBox.h"
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
 #include "board/TypedInputFilter.h"
@@ -178,7 +179,7 @@ void TForm1::createPanel(int row, int column)
         setTextColors(name, Qt::black, Qt::white);
         TypedInputFilter::limitLength(name, board::NameMaxLength);
     } else {
-        auto* box = new QComboBox(panel);
+        auto* box = new CreatureBox(panel);
         box->setObjectName(board::creatureBoxName(row, column));
         box->setGeometry(board::CreatureBoxGeometry);
         box->setEditable(true);

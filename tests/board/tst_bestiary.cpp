@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <optional>
 #include <numeric>
@@ -85,6 +87,9 @@ private Q_SLOTS:
     void resolvesBestiaryFile_data();
     void resolvesBestiaryFile();
     void boardReadsBestiaryFromSubfolder();
+    void readsLinesOfManyCells_data();
+    void readsLinesOfManyCells();
+    void keepsMemoryInProportion();
 };
 
 // The bestiary settings take their defaults when absent or not integers, and keep present empty texts.
@@ -547,6 +552,67 @@ void TestBestiary::boardReadsBestiaryFromSubfolder()
     QCOMPARE(int(load.status), int(BestiaryLoad::Loaded));
     QCOMPARE(load.path, folder.filePath(u"csv/Bestiarien/Orks.csv"_s));
     QCOMPARE(describe(load.bestiary.npcs), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
+// A line of many thousands of cells yields the creature of its configured columns, wherever those lie, and the
+// lines around it read as usual.
+void TestBestiary::readsLinesOfManyCells_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("npcs");
+    QTest::addColumn<QStringList>("monsters");
+
+    // 50,000 quoted cells with doubled quotes, the configured ones among them.
+    QList<QByteArray> cells(50000, QByteArray("\"a\"\"b\""));
+    cells[20001] = "\"Ork \"\"X\"\"\"";
+    cells[40002] = "\"31\"";
+    for (const int column : {3, 4, 5, 6})
+        cells[column] = QByteArray::number(column - 1);
+    cells[30000] = "6";
+    cells[8] = "7";
+    cells[49999] = "M";
+    QTest::newRow("long tail after the values")
+        << QByteArray()
+        << creature("Aal") + "NSC;Ork;1;2;3;4;5;6;7" + QByteArray(100000, ';') + "\n" + creature("Zwerg")
+        << QStringList{u"Aal:1,2,3,4,5,6,7"_s, u"Ork:1,2,3,4,5,6,7"_s, u"Zwerg:1,2,3,4,5,6,7"_s} << QStringList{};
+    QTest::newRow("columns far out between quoted cells")
+        << QByteArray("Name=20001\nLebenskraft=40002\nZauber=30000\nCheck Monster=M\nCheck Monster COL=49999\n")
+        << cells.join(';') + '\n' + creature("Zwerg") << QStringList{} << QStringList{u"Ork \"X\":31,2,3,4,5,6,7"_s};
+    QTest::newRow("far kind column missing")
+        << QByteArray("Check Monster=M\nCheck Monster COL=60000\n")
+        << "M;Ork;1;2;3;4;5;6;7" + QByteArray(59990, ';') + "\nM;Orkan;1;2;3;4;5;6;7" + QByteArray(59992, ';') + "M\n"
+        << QStringList{u"Ork:1,2,3,4,5,6,7"_s} << QStringList{u"Orkan:1,2,3,4,5,6,7"_s};
+}
+
+void TestBestiary::readsLinesOfManyCells()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, csv);
+    const Bestiary bestiary = Bestiary::parse(csv, settingsFrom(ini), QLocale::c());
+    QTEST(describe(bestiary.npcs), "npcs");
+    QTEST(describe(bestiary.monsters), "monsters");
+}
+
+// Reading a bestiary whose one line is 8 MiB of separators takes memory in proportion to the file, not a record
+// for each of its eight million cells.
+void TestBestiary::keepsMemoryInProportion()
+{
+    const qsizetype size = 8 * 1024 * 1024;
+    QByteArray csv = "NSC;Ork;1;2;3;4;5;6;7";
+    csv.append(size - csv.size() - 1, ';');
+    csv.append('M');
+    const BestiarySettings settings = settingsFrom(QByteArrayLiteral("Check Monster=M\nCheck Monster COL=") +
+                                                   QByteArray::number(size - 14) + '\n');
+    const auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss);
+    };
+    const qint64 before = peakKiB();
+    const Bestiary bestiary = Bestiary::parse(csv, settings, QLocale::c());
+    const qint64 grown = peakKiB() - before;
+    QCOMPARE(describe(bestiary.monsters), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
+    // The file itself is in memory already; twice its size more leaves room for the reader's own buffers.
+    QVERIFY2(grown * 1024 <= 2 * size, qPrintable(u"peak grew by %1 KiB"_s.arg(grown)));
 }
 
 QTEST_GUILESS_MAIN(TestBestiary)
