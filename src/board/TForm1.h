@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 
 class QComboBox;
@@ -53,7 +54,9 @@ public:
 
     void FormCreate();
     void FormShow();
-    void FormClose();
+    // Saves the board and ends the program; false when the board could not be saved and the user keeps the
+    // window open.
+    bool FormClose();
     // Runs for every key pressed while this window is active, before the focused control gets the key.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -94,6 +97,9 @@ private:
     void fillCreatureBoxes();
     void selectBlankCreatures();
     void reportBestiaryProblem(const QString& text);
+    // The error box's text when the board cannot be saved on closing: the error and the question whether to
+    // close without saving.
+    QString closeWithoutSavingText(const std::exception& error) const;
     // The open board file; an error when no board is open.
     storage::IniFile& boardFile();
 
