@@ -552,6 +552,8 @@ void TestBestiary::boardReadsBestiaryFromSubfolder()
     QCOMPARE(int(load.status), int(BestiaryLoad::Loaded));
     QCOMPARE(load.path, folder.filePath(u"csv/Bestiarien/Orks.csv"_s));
     QCOMPARE(describe(load.bestiary.npcs), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
+}
+
 // A line of many thousands of cells yields the creature of its configured columns, wherever those lie, and the
 // lines around it read as usual.
 void TestBestiary::readsLinesOfManyCells_data()
