@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 
 class TForm1;
@@ -8,10 +10,10 @@ class TForm4;
 
 // The program's three windows, created in the program's order: the start window (the main window), the
 // board window (which hides itself) and the setup window.
-class VitrackApp {
+class VitrackApp : public QObject {
 public:
     VitrackApp();
-    ~VitrackApp();
+    ~VitrackApp() override;
 
     TForm4& form4() { return *Form4; }
     TForm1& form1() { return *Form1; }
@@ -19,6 +21,9 @@ public:
 
     // Shows the main window, which runs its show handler.
     void start();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TForm4> Form4;
