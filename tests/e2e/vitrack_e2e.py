@@ -16,6 +16,7 @@ import threading
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # keeps the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, Failure, expect, wait_for  # noqa: E402
