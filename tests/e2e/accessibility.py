@@ -101,15 +101,6 @@ class Accessibility:
                 continue
         return found
 
-    def top_level(self, name, timeout=None):
-        """Waits for a shown window or dialog of this name."""
-        def probe():
-            for node in self.top_levels():
-                if node.name == name:
-                    return node
-            return None
-        return wait_for(f'the window "{name}" on the accessibility bus', probe, **({"timeout": timeout} if timeout else {}))
-
     def opened_list_item(self, root, name):
         """Waits for the entry of this name in an opened list below root and returns where to click it."""
         def probe():

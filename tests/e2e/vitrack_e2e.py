@@ -327,8 +327,9 @@ def case_colours(desktop):
     setup = desktop.window("Einstellungen")
     desktop.click(*center(SETUP_BUTTON1, setup[2:4]))
     a11y = desktop.a11y
+    # The chooser is the one window with text fields that is neither the setup window nor one of the program's.
     chooser = wait_for("the colour chooser", lambda: next(
-        (n for n in a11y.top_levels() if n.name not in ("Einstellungen", "Vitrack") and not n.name.startswith("Vitrack ")
+        (n for n in a11y.top_levels() if n.name != "Einstellungen" and not n.name.startswith("Vitrack")
          and a11y.walk(n, {"text"})), None))
     html = a11y.find(chooser, "the HTML field of the colour chooser", lambda n: n.text().startswith("#"), {"text"})
     desktop.click(*html.center)
