@@ -1,9 +1,11 @@
 // Lays out a temporary program folder from the sample data, opens the sample board through the start window as
-// a user would, stages a fight and saves a picture of the board window.
+// a user would, stages a fight and saves a picture of the board window, and of the setup window that Ctrl+S opens.
 //
-// Usage: vitrack-screenshot <board.png> [--start <start.png>] [--pictures <sheet.png>] [--data <folder>]
+// Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
+//                           [--data <folder>]
 
 #include "app/VitrackApp.h"
+#include "appearance/TForm2.h"
 #include "board/BoardLayout.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
@@ -18,9 +20,11 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -136,6 +140,26 @@ QImage pictureSheet()
     return sheet;
 }
 
+// Ctrl+S on the board opens the setup window modally; it is pictured and closed with its OK button from inside
+// its own event loop.
+bool pictureSetup(TForm1& board, TForm2& setup, const QString& path)
+{
+    bool saved = false;
+    bool shown = false;
+    QTimer::singleShot(300, &setup, [&] {
+        shown = setup.isVisible();
+        if (shown)
+            saved = setup.grab().save(path);
+        QTest::mouseClick(setup.SpeedButton1, Qt::LeftButton);
+    });
+    QTest::keyClick(&board, Qt::Key_S, Qt::ControlModifier);
+    if (!shown)
+        std::fprintf(stderr, "Ctrl+S did not open the setup window\n");
+    else if (!saved)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return shown && saved && !setup.isVisible();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -144,12 +168,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QString boardPicture, startPicture, sheetPicture;
+    QString boardPicture, startPicture, setupPicture, sheetPicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--start" && i + 1 < args.size())
             startPicture = args[++i];
+        else if (args[i] == u"--setup" && i + 1 < args.size())
+            setupPicture = args[++i];
         else if (args[i] == u"--pictures" && i + 1 < args.size())
             sheetPicture = args[++i];
         else if (args[i] == u"--data" && i + 1 < args.size())
@@ -158,8 +184,8 @@ int main(int argc, char* argv[])
             boardPicture = args[i];
     }
     if (boardPicture.isEmpty()) {
-        std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--pictures <sheet.png>] "
-                             "[--data <folder>]\n");
+        std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
+                             "[--pictures <sheet.png>] [--data <folder>]\n");
         return 2;
     }
 
@@ -208,6 +234,8 @@ int main(int argc, char* argv[])
                     result = dialogs.failed ? 1 : 0;
                 else
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(boardPicture));
+                if (result == 0 && !setupPicture.isEmpty() && !pictureSetup(board, windows.form2(), setupPicture))
+                    result = 1;
             }
         }
     }
