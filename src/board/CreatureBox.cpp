@@ -1,9 +1,32 @@
 #include "board/CreatureBox.h"
 
+#include "board/CreatureNames.h"
+
+#include <QCompleter>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QStringListModel>
 #include <QWheelEvent>
+
+// A completer that tells its box each text it is given to complete, before it searches its small model: Qt's
+// QCompleter::setCompletionPrefix passes every new text through splitPath, whoever calls it (the line edit
+// after a keystroke, the combo box after a pick).
+class CreatureBox::Completer : public QCompleter {
+public:
+    Completer(QAbstractItemModel* model, CreatureBox* box) : QCompleter(model, box), m_box(box) {}
+
+    QStringList splitPath(const QString& path) const override
+    {
+        m_box->completionPrefixSet(path);
+        return QCompleter::splitPath(path);
+    }
+
+private:
+    CreatureBox* m_box;
+};
 
 CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
 {
@@ -13,6 +36,105 @@ CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
     // changes the entry.
     setFocusPolicy(Qt::StrongFocus);
     lineEdit()->installEventFilter(this);
+
+    // Typing completes the name with the first entry from the top that begins with it, case ignored. Being
+    // case-insensitive, the completer also makes Enter and leaving the box find a typed name in any case.
+    m_completion = new QStringListModel(this);
+    m_completer = new Completer(m_completion, this);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionMode(QCompleter::InlineCompletion);
+    m_completer->setFilterMode(Qt::MatchStartsWith);
+    m_completer->setModelSorting(QCompleter::UnsortedModel);
+    setCompleter(m_completer);
+}
+
+void CreatureBox::setNames(CreatureNames* names)
+{
+    if (names == m_names)
+        return;
+    if (m_names)
+        disconnect(m_names, nullptr, this, nullptr);
+    m_names = names;
+    setModel(names);
+    // QComboBox passes its new model on to the completer.
+    m_completer->setModel(m_completion);
+    // A completer over the whole list would search its text again after any change of the list.
+    const auto changed = [this] { m_completionStale = true; };
+    connect(names, &QAbstractItemModel::modelReset, this, changed);
+    connect(names, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(names, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(names, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(names, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(names, &QAbstractItemModel::dataChanged, this, changed);
+    m_completionStale = true;
+}
+
+void CreatureBox::completionPrefixSet(const QString& prefix)
+{
+    // While a board loads, every box is set to its blank entry; the index of a large list is then still being
+    // built, and nothing needs the completion before the next key.
+    if (m_inputDepth > 0 || (m_names && m_names->isIndexReady()))
+        findCompletion(prefix);
+    else
+        m_completionStale = true;
+}
+
+void CreatureBox::findCompletion(const QString& prefix)
+{
+    m_completionStale = false;
+    showCompletion(m_names ? m_names->names().firstStartingWith(prefix) : -1);
+}
+
+void CreatureBox::updateCompletion()
+{
+    if (m_completionStale)
+        findCompletion(m_completer->completionPrefix());
+}
+
+void CreatureBox::showCompletion(int row, int nextRow)
+{
+    m_completionRow = row;
+    QStringList entries;
+    if (row >= 0) {
+        entries.append(itemText(row));
+        if (nextRow >= 0)
+            entries.append(itemText(nextRow));
+    }
+    // A new list makes the completer search its text again.
+    if (entries != m_completion->stringList())
+        m_completion->setStringList(entries);
+}
+
+int CreatureBox::prepareStep(bool forward)
+{
+    // Qt's line edit steps to the next completion when the text is the current completion, with nothing after a
+    // selection, and what precedes the selection is the text being completed; otherwise it starts again from the
+    // first entry, which the completer already has.
+    const QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const bool selected = edit->hasSelectedText();
+    if (m_completionRow < 0 || !m_names || (selected && edit->selectionEnd() < text.size()))
+        return -1;
+    const QString prefix = m_completer->completionPrefix();
+    const QString before = selected ? text.left(edit->selectionStart()) : text;
+    if (text.compare(m_completer->currentCompletion(), Qt::CaseInsensitive) != 0 ||
+        before.compare(prefix, Qt::CaseInsensitive) != 0)
+        return -1;
+    const board::NameIndex& index = m_names->names();
+    const int next = forward ? index.nextStartingWith(prefix, m_completionRow)
+                             : index.previousStartingWith(prefix, m_completionRow);
+    // Offered as the completer's second entry, the one Qt steps to in either direction.
+    if (next >= 0)
+        showCompletion(m_completionRow, next);
+    return next;
+}
+
+template <typename Handler>
+void CreatureBox::handleInput(Handler handler)
+{
+    updateCompletion();
+    const QScopedValueRollback<int> input(m_inputDepth, m_inputDepth + 1);
+    handler();
 }
 
 bool CreatureBox::eventFilter(QObject* watched, QEvent* event)
@@ -70,7 +192,19 @@ void CreatureBox::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    QComboBox::keyPressEvent(event);
+    handleInput([this, event] {
+        const bool step = (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+                          event->modifiers().testFlag(Qt::ControlModifier);
+        const int stepRow = step ? prepareStep(event->key() == Qt::Key_Down) : -1;
+        QComboBox::keyPressEvent(event);
+        if (stepRow >= 0)
+            showCompletion(m_completer->currentRow() == 1 ? stepRow : m_completionRow);
+    });
+}
+
+void CreatureBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    handleInput([this, event] { QComboBox::inputMethodEvent(event); });
 }
 
 void CreatureBox::wheelEvent(QWheelEvent* event)

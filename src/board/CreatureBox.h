@@ -2,26 +2,62 @@
 
 #include <QComboBox>
 
+class CreatureNames;
+class QInputMethodEvent;
 class QKeyEvent;
+class QStringListModel;
 class QWheelEvent;
 
 // An editable creature box that changes its entry only when the user picks one: from the open list, or by
 // Enter on a typed name. A creature's values and the hit points being tracked go with the entry, so a stray
 // wheel turn or arrow key must not replace them. Entering the box by mouse selects its whole text, as entering
 // it by Tab does, so a name typed right after the click replaces the entry and completes.
+//
+// Typing completes the name inline with the first entry from the top that begins with it, case ignored, as a
+// QCompleter over the whole list does, and Ctrl+Up/Down step through the other entries that begin with it. The
+// box's QCompleter never sees the whole list, which it would search row by row at every keystroke and pick: it
+// sees only the entry the names' index found (and the next one while stepping), so Qt's own line edit and combo
+// box code still decide what is shown, selected and picked.
 class CreatureBox : public QComboBox {
     Q_OBJECT
 public:
     explicit CreatureBox(QWidget* parent = nullptr);
 
+    // Offers names, which other boxes may share; use this instead of setModel().
+    void setNames(CreatureNames* names);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    class Completer;
+
+    // The completer was given a new text to complete.
+    void completionPrefixSet(const QString& prefix);
+    void findCompletion(const QString& prefix);
+    void updateCompletion();
+    void showCompletion(int row, int nextRow = -1);
+    // Before Ctrl+Up/Down: offers the entry to step to, when the line edit is going to step; that entry or -1.
+    int prepareStep(bool forward);
+    // Runs Qt's handling of a key or input method event, during which a new completion is looked up at once.
+    template <typename Handler>
+    void handleInput(Handler handler);
+
+    CreatureNames* m_names = nullptr;
+    // What the completer searches: the entry that completes its text, and while stepping the next one.
+    QStringListModel* m_completion = nullptr;
+    Completer* m_completer = nullptr;
+    int m_completionRow = -1;
+    // The completer's text changed, or the names did, while the index was not ready; looked up before the next
+    // key needs it.
+    bool m_completionStale = false;
+    int m_inputDepth = 0;
+
     // The focus came with a mouse press whose release has not been seen yet.
     enum class MouseEntry { None, Focused, Pressed };
     MouseEntry m_mouseEntry = MouseEntry::None;

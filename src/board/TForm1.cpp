@@ -20,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,13 +187,6 @@ void TForm1::createPanel(int row, int column)
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(board::CreatureBoxVisibleItems);
-        // Typing completes the name with the first entry from the top that begins with it, case ignored.
-        auto* completer = new QCompleter(box->model(), box);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        completer->setCompletionMode(QCompleter::InlineCompletion);
-        completer->setFilterMode(Qt::MatchStartsWith);
-        completer->setModelSorting(QCompleter::UnsortedModel);
-        box->setCompleter(completer);
         box->setFont(sansFont(11));
         TypedInputFilter::singleLine(box->lineEdit());
         setTextColors(box, Qt::black, Qt::white);

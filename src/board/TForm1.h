@@ -12,8 +12,8 @@
 #include <exception>
 #include <optional>
 
+class CreatureNames;
 class QComboBox;
-class QStringListModel;
 class TForm2;
 class TForm4;
 
@@ -112,6 +112,6 @@ private:
     ui::ControlIndex m_controls;
     // The creature names as the boxes offer them, blank entry first: one list for the six NPC boxes, one for
     // the twelve monster boxes.
-    QStringListModel* m_npcNames = nullptr;
-    QStringListModel* m_monsterNames = nullptr;
+    CreatureNames* m_npcNames = nullptr;
+    CreatureNames* m_monsterNames = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureBox.h"
+#include "board/CreatureNames.h"
 #include "board/FieldText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -13,12 +15,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QScopedValueRollback>
-#include <QStringListModel>
 
 #include <algorithm>
 #include <array>
@@ -112,21 +112,19 @@ void TForm1::reportBestiaryProblem(const QString& text)
 void TForm1::resetCreatureBoxes()
 {
     if (!m_npcNames) {
-        m_npcNames = new QStringListModel(this);
-        m_monsterNames = new QStringListModel(this);
+        m_npcNames = new CreatureNames(this);
+        m_monsterNames = new CreatureNames(this);
     }
     const auto* reference = findControl<QComboBox>(board::creatureBoxName(board::NpcRow, 1));
     for (int column = 1; column <= board::ColumnCount; ++column) {
         for (int row = board::NpcRow; row <= board::RowCount; ++row) {
-            auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
+            auto* box = findControl<CreatureBox>(board::creatureBoxName(row, column));
             if (!box)
                 continue;
             // The boxes of a row kind share one list instead of holding thousands of copies each.
-            QStringListModel* names = row == board::NpcRow ? m_npcNames : m_monsterNames;
+            CreatureNames* names = row == board::NpcRow ? m_npcNames : m_monsterNames;
             if (box->model() != names) {
-                box->setModel(names);
-                if (QCompleter* completer = box->completer())
-                    completer->setModel(names);
+                box->setNames(names);
                 // Sizes come from the design, never from measuring every creature's name.
                 box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
                 if (auto* list = qobject_cast<QListView*>(box->view()))

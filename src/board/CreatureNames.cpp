@@ -1,0 +1,79 @@
+#include "board/CreatureNames.h"
+
+namespace {
+
+// Below this many names building the index takes well under a millisecond, less than starting a thread.
+constexpr int BackgroundBuildRows = 4096;
+
+} // namespace
+
+CreatureNames::CreatureNames(QObject* parent) : QStringListModel(parent)
+{
+    // Connected before any view connects, so the index is stale before a view reacts to the change.
+    connect(this, &QAbstractItemModel::modelReset, this, &CreatureNames::invalidate);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &CreatureNames::invalidate);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &CreatureNames::invalidate);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &CreatureNames::invalidate);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &CreatureNames::invalidate);
+    connect(this, &QAbstractItemModel::dataChanged, this, &CreatureNames::invalidate);
+}
+
+CreatureNames::~CreatureNames()
+{
+    if (m_building.valid())
+        m_building.wait();
+}
+
+void CreatureNames::invalidate()
+{
+    m_index.reset();
+    if (m_building.valid())
+        m_building.wait();
+    m_building = {};
+    if (rowCount() >= BackgroundBuildRows) {
+        m_building = std::async(std::launch::async,
+                                [names = stringList()] { return board::NameIndex(names); });
+    }
+}
+
+bool CreatureNames::isIndexReady() const
+{
+    if (m_index)
+        return true;
+    return m_building.valid() && m_building.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const board::NameIndex& CreatureNames::names() const
+{
+    if (!m_index) {
+        if (m_building.valid())
+            m_index.emplace(m_building.get());
+        else
+            m_index.emplace(stringList());
+    }
+    return *m_index;
+}
+
+QModelIndexList CreatureNames::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+    const bool indexed = (role == Qt::DisplayRole || role == Qt::EditRole) && hits == 1 && start.isValid() &&
+                         start.model() == this && start.column() == 0 && !flags.testFlag(Qt::MatchCaseSensitive) &&
+                         (type == Qt::MatchFixedString || type == Qt::MatchStartsWith);
+    if (!indexed)
+        return QStringListModel::match(start, role, value, hits, flags);
+
+    const QString text = value.toString();
+    const board::NameIndex& index = names();
+    const auto find = [&](int from) {
+        return type == Qt::MatchFixedString ? index.firstEqualTo(text, from) : index.firstStartingWith(text, from);
+    };
+    int row = find(start.row());
+    // A search with wrapping goes on at the top once it has passed the last row.
+    if (row < 0 && start.row() > 0 && flags.testFlag(Qt::MatchWrap))
+        row = find(0);
+    if (row < 0)
+        return {};
+    return {this->index(row, 0)};
+}

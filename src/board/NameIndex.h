@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
+
+namespace board {
+
+// Finds names by their beginning or as a whole, letter case ignored, and answers with the first row in list
+// order, as a scan from the top with QString::startsWith or QString::compare and Qt::CaseInsensitive does,
+// but without looking at every name.
+//
+// The names are kept in the order of that case-insensitive comparison, so the names that match form one run,
+// found by binary search; a tree of row minimums over that order gives the run's first row in list order.
+// Null strings count as empty names.
+class NameIndex {
+public:
+    NameIndex() = default;
+    explicit NameIndex(const QStringList& names);
+
+    qsizetype size() const { return m_names.size(); }
+
+    // The first row from row from on whose name begins with prefix, or -1.
+    int firstStartingWith(QStringView prefix, int from = 0) const;
+    // The first row from row from on whose name equals text, or -1.
+    int firstEqualTo(QStringView text, int from = 0) const;
+    // The next (or previous) row after (before) row whose name begins with prefix, wrapping around at the end
+    // (start) of the list; -1 when no other row matches.
+    int nextStartingWith(QStringView prefix, int row) const;
+    int previousStartingWith(QStringView prefix, int row) const;
+
+private:
+    using Run = std::pair<qsizetype, qsizetype>; // positions [first, last) in the case-insensitive order
+
+    Run startingWith(QStringView prefix) const;
+    Run equalTo(QStringView text) const;
+    int minimumRow(Run run) const;
+    int firstFrom(Run run, int from) const;
+    int rowAt(qsizetype position) const { return m_tree[size_t(m_names.size() + position)]; }
+
+    QStringList m_names;
+    // m_tree[n + p] is the row at position p; m_tree[i] for 0 < i < n the smaller row of its two children.
+    std::vector<int> m_tree;
+};
+
+} // namespace board
