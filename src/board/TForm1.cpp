@@ -487,6 +487,8 @@ void TForm1::LOAD_PANELS()
 void TForm1::SAVE_PANELS()
 {
     storage::IniFile& file = boardFile();
+    // The whole row is one store of the board file: a crash leaves the old board or the new one.
+    storage::IniFile::Batch batch(file);
     for (int column = 1; column <= board::ColumnCount; ++column) {
         const QString section = storage::keys::panelSection(column);
         const QString name = findControl<QLineEdit>(board::nameFieldName(column))->text();
@@ -496,13 +498,16 @@ void TForm1::SAVE_PANELS()
             file.writeInteger(section, panelKey(value), board::savedNumber(text));
         }
     }
+    batch.commit();
 
     // The start window puts the board back here next time. The board itself is saved by now, so a place that
     // cannot be stored is only reported: it never keeps the window from closing or from changing boards.
     try {
         storage::IniFile settings(storage::settingsFilePath());
+        storage::IniFile::Batch position(settings);
         settings.writeInteger(storage::keys::ScreenSection, storage::keys::XPos, pos().x());
         settings.writeInteger(storage::keys::ScreenSection, storage::keys::YPos, pos().y());
+        position.commit();
         settings.close();
     } catch (const std::exception& error) {
         ui::reportError(this, error);

@@ -32,6 +32,8 @@ bool BoardListItem::operator<(const QListWidgetItem& other) const
 QStringList boardNamesIn(const QString& folder)
 {
     QStringList names;
+    // Listing is using the folder: what a killed save left there goes now.
+    storage::removeStaleTemporaryFiles(folder);
     const QDir dir(folder);
     // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens.
     const auto entries =

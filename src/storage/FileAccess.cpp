@@ -2,9 +2,12 @@
 
 #include "ui/Errors.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +82,30 @@ bool writeAll(int fd, const QByteArray& bytes, int* error)
     return true;
 }
 
+// When this process started, to the second: from /proc where it can be read, else when this library was loaded.
+QDateTime processStart()
+{
+    static const QDateTime start = [] {
+        const QDateTime loaded = QDateTime::currentDateTimeUtc();
+        QFile stat(QStringLiteral("/proc/self/stat"));
+        QFile system(QStringLiteral("/proc/stat"));
+        if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+            return loaded;
+        // Field 22 of /proc/self/stat, counted after the command name in brackets: clock ticks since boot.
+        const QByteArray own = stat.readAll();
+        const QList<QByteArray> fields = own.mid(own.lastIndexOf(')') + 2).split(' ');
+        qint64 bootTime = -1;
+        for (const QByteArray& line : system.readAll().split('\n'))
+            if (line.startsWith("btime "))
+                bootTime = line.mid(6).trimmed().toLongLong();
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (fields.size() < 20 || bootTime < 0 || ticks <= 0)
+            return loaded;
+        return QDateTime::fromSecsSinceEpoch(bootTime + fields.at(19).toLongLong() / ticks, Qt::UTC);
+    }();
+    return start;
+}
+
 void syncFolder(const QString& folder)
 {
     // Makes the rename itself durable; a folder that cannot be synced does not undo the completed write.
@@ -91,10 +118,29 @@ void syncFolder(const QString& folder)
 
 } // namespace
 
+bool isTemporaryFileName(QStringView fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+\\.)?[A-Za-z0-9]{6}\\.vitrack-tmp$"));
+    return pattern.match(fileName.toString()).hasMatch();
+}
+
+void removeStaleTemporaryFiles(const QString& folder)
+{
+    // Whole seconds on both sides: a file made in the second this process started is left for the next start.
+    const qint64 started = processStart().toSecsSinceEpoch();
+    const QDir dir(folder);
+    const QFileInfoList candidates = dir.entryInfoList({QStringLiteral("*.vitrack-tmp")},
+                                                       QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : candidates)
+        if (isTemporaryFileName(file.fileName()) && file.lastModified().toSecsSinceEpoch() < started)
+            QFile::remove(file.absoluteFilePath());
+}
+
 void writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(writeTarget(path));
     const QString folder = target.absolutePath();
+    removeStaleTemporaryFiles(folder);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
 
     QByteArray temporary;

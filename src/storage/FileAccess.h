@@ -18,6 +18,13 @@ namespace storage {
 // removed, path keeps its earlier bytes and ui::IoError names path. The folder must exist.
 void writeFileSafely(const QString& path, const QByteArray& bytes);
 
+// Removes what writes that were killed on their way left in folder: files of the temporary pattern above that
+// are older than this process, so that a write still going on in another running instance is never touched.
+void removeStaleTemporaryFiles(const QString& folder);
+
+// Whether fileName follows the pattern of the temporary files of writeFileSafely.
+bool isTemporaryFileName(QStringView fileName);
+
 // Opens file (whose name is set) read-only, but only when it is a regular file or a link to one and, when
 // maxSize is not negative, holds at most maxSize bytes. A FIFO, device or socket is never opened in a way that
 // could block. Returns the reason when the file is refused or cannot be opened.

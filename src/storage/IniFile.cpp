@@ -219,7 +219,30 @@ void IniFile::writeString(const QString& sectionName, const QString& keyName, co
             --pos;
         s->lines.insert(pos, Line{keyLine, key, value.trimmed()});
     }
-    save();
+    if (m_batchDepth > 0)
+        m_unsaved = true;
+    else
+        save();
+}
+
+IniFile::Batch::Batch(IniFile& file) : m_file(file)
+{
+    ++m_file.m_batchDepth;
+}
+
+IniFile::Batch::~Batch()
+{
+    if (!m_ended)
+        --m_file.m_batchDepth;
+}
+
+void IniFile::Batch::commit()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (--m_file.m_batchDepth == 0 && m_file.m_unsaved)
+        m_file.save();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -276,6 +299,7 @@ void IniFile::save()
         throw ui::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
     Encoding used;
     writeFileSafely(m_path, encode(&used));
+    m_unsaved = false;
     // Once written in UTF-8, the file is a UTF-8 file.
     m_encoding = used;
 }

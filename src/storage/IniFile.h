@@ -56,6 +56,22 @@ public:
 
     // Writes the whole file out now.
     void flush();
+
+    // Groups writes into one store: while a Batch is open, writes change the file in memory only, and commit()
+    // stores the whole file once, so a crash leaves the old file or the new one, never a mixture. Batches nest;
+    // the outermost commit stores. A batch that ends without commit (an error on the way) stores nothing.
+    class Batch {
+    public:
+        explicit Batch(IniFile& file);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+    private:
+        IniFile& m_file;
+        bool m_ended = false;
+    };
     // Stores the file under path, which it keeps from then on.
     void saveAs(const QString& path);
 
@@ -88,6 +104,8 @@ private:
     QString m_path;
     bool m_open = false;
     Encoding m_encoding = Encoding::Utf8;
+    int m_batchDepth = 0;
+    bool m_unsaved = false; // a batch changed the file in memory since the last store
     std::vector<Section> m_sections; // m_sections[0] holds the lines before the first section header
 };
 

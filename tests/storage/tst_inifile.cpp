@@ -31,6 +31,7 @@ private Q_SLOTS:
     void keepsTheFilesEncoding_data();
     void keepsTheFilesEncoding();
     void windows1252RoundTrip();
+    void batchStoresOnce();
 };
 
 // Reads follow the INI conventions: case-insensitive names, trimmed values, ';' inside values, typed defaults.
@@ -414,6 +415,37 @@ void TestIniFile::windows1252RoundTrip()
     QCOMPARE(text.at(0x81), QChar(0x81));
     QCOMPARE(storage::toWindows1252(u"Ω"), std::nullopt);
     QCOMPARE(storage::toWindows1252(QString(QChar(0x80))), std::nullopt);
+}
+
+// Writes inside a batch reach the disk only at its commit, all at once; nested batches store at the outermost
+// commit, and a batch abandoned by an error stores nothing, so the file on disk is never half of a change.
+void TestIniFile::batchStoresOnce()
+{
+    TestFolder folder;
+    const QString path = folder.filePath(QStringLiteral("ini/Board.ini"));
+    folder.write(QStringLiteral("ini/Board.ini"), "[Panel 1]\nName=Alt\nHP=1\n");
+    IniFile file(path);
+    {
+        IniFile::Batch outer(file);
+        file.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Neu"));
+        {
+            IniFile::Batch inner(file);
+            file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("HP"), 2);
+            inner.commit();
+        }
+        QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Alt\nHP=1\n"));
+        outer.commit();
+    }
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=2\n"));
+
+    {
+        IniFile::Batch abandoned(file);
+        file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("HP"), 3);
+    }
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=2\n"));
+    // Outside a batch every write stores at once again, with what the abandoned batch left in memory.
+    file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("PA"), 4);
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=3\nPA=4\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void fullFileSystem_data();
     void fullFileSystem();
     void replacesAndKeepsAccessRights();
+    void removesStaleTemporaryFiles();
 
 private:
     void checkFailedWrite(const TestFolder& folder, const QString& kind);
@@ -220,6 +221,34 @@ void TestSafeWrite::replacesAndKeepsAccessRights()
     QCOMPARE(status.st_mode & 07777, 0640u);
     QCOMPARE(QDir(folder.filePath(u"ini"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"Goblins.ini"_s});
+}
+
+// What a killed write left behind goes with the next write in its folder, but only files of the program's own
+// temporary pattern that are older than the running program: a newer one may belong to a write going on in
+// another running instance, and a user's file that merely looks similar stays.
+void TestSafeWrite::removesStaleTemporaryFiles()
+{
+    TestFolder folder;
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+    const auto make = [&folder](const QString& name, const QDateTime& modified) {
+        folder.write(u"ini/"_s + name, "[Panel 1]\nName=halb");
+        if (modified.isValid()) {
+            QFile file(folder.filePath(u"ini/"_s + name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+    };
+    make(u".Goblins.ini.aB3dE9.vitrack-tmp"_s, past);
+    make(u".x9Y8z7.vitrack-tmp"_s, past);
+    make(u".Goblins.ini.Fresh1.vitrack-tmp"_s, QDateTime());
+    make(u"Goblins.ini.aB3dE9.vitrack-tmp"_s, past);
+    make(u".Goblins.ini.toolong1.vitrack-tmp"_s, past);
+    make(u"Notizen.txt"_s, past);
+    storage::writeFileSafely(folder.filePath(u"ini/Goblins.ini"_s), OldBoard);
+    QStringList left = QDir(folder.filePath(u"ini"_s)).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{u".Goblins.ini.Fresh1.vitrack-tmp"_s, u".Goblins.ini.toolong1.vitrack-tmp"_s,
+                                u"Goblins.ini"_s, u"Goblins.ini.aB3dE9.vitrack-tmp"_s, u"Notizen.txt"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

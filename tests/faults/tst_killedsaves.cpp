@@ -1,0 +1,134 @@
+#include "storage/IniFile.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Kills = 200;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in the folders that is not a board, a bestiary, a settings file or a reference copy of this test.
+QStringList leftovers(const TestFolder& folder)
+{
+    QStringList found;
+    for (const QString& sub : {u"ini"_s, u"csv"_s, u"setup"_s})
+        for (const QString& name : QDir(folder.filePath(sub)).entryList(QDir::Files | QDir::Hidden))
+            if (name.endsWith(u".vitrack-tmp"_s))
+                found << sub + u'/' + name;
+    return found;
+}
+
+} // namespace
+
+// A save killed at any moment leaves each file whole: the board file, the settings file and a downloaded
+// bestiary always hold either their old or their new bytes, never a mixture of the two, and what a killed save
+// left behind is never listed as a board and goes when the next run of the program lists the boards.
+class TestKilledSaves : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts save_loop in mode, waits until it saves, lets it run for a random moment and kills it.
+    bool killMidSave(const QString& mode, const TestFolder& folder)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(SAVE_LOOP_PATH), {mode, folder.path()});
+        if (!child.waitForStarted(10000))
+            return false;
+        while (!child.canReadLine())
+            if (!child.waitForReadyRead(20000))
+                return false;
+        QThread::usleep(QRandomGenerator::global()->bounded(3000));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(10000);
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+
+    // The board names a fresh run of the program lists.
+    static QStringList listedBoards(const TestFolder& folder)
+    {
+        QProcess child;
+        child.start(QStringLiteral(SAVE_LOOP_PATH), {u"list"_s, folder.path()});
+        child.waitForFinished(20000);
+        return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private Q_SLOTS:
+    void killedPlayerRowSave()
+    {
+        TestFolder folder;
+        folder.makeWorkingFolders();
+        folder.copyFixture(u"board/Stammtisch.ini"_s, u"ini/Kampf.ini"_s);
+        QCOMPARE(QProcess::execute(QStringLiteral(SAVE_LOOP_PATH), {u"reference"_s, folder.path()}), 0);
+        const QString board = folder.filePath(u"ini/Kampf.ini"_s);
+        const QString settings = folder.filePath(u"setup/Vitrack Settings.set"_s);
+        const QByteArray boardStates[2] = {readAll(board + u".state0"_s), readAll(board + u".state1"_s)};
+        const QByteArray settingsStates[2] = {readAll(settings + u".state0"_s), readAll(settings + u".state1"_s)};
+        QVERIFY(boardStates[0] != boardStates[1]);
+        QVERIFY(settingsStates[0] != settingsStates[1]);
+
+        int seenNew = 0;
+        for (int kill = 0; kill < Kills; ++kill) {
+            folder.write(u"ini/Kampf.ini"_s, boardStates[0]);
+            folder.write(u"setup/Vitrack Settings.set"_s, settingsStates[0]);
+            QVERIFY2(killMidSave(u"board"_s, folder), "the save loop did not run");
+            const QByteArray boardNow = readAll(board);
+            const QByteArray settingsNow = readAll(settings);
+            QVERIFY2(boardNow == boardStates[0] || boardNow == boardStates[1],
+                     qPrintable(u"kill %1 left a board file that is neither old nor new:\n"_s.arg(kill) +
+                                QString::fromUtf8(boardNow)));
+            QVERIFY2(settingsNow == settingsStates[0] || settingsNow == settingsStates[1],
+                     qPrintable(u"kill %1 left a mixed settings file"_s.arg(kill)));
+            // The file as written parses whole: the last panel's last key is there.
+            storage::IniFile parsed(board);
+            QVERIFY(parsed.value(u"Panel 6"_s, u"ZielZauber"_s).has_value());
+            seenNew += boardNow == boardStates[1];
+        }
+        // Not a check of timing: only that the kills did not all land before the first store.
+        qInfo("%d of %d kills found the new board", seenNew, Kills);
+
+        QCOMPARE(listedBoards(folder), QStringList{u"Kampf"_s});
+        // A leftover is removed only when it is older than the run that finds it, to the second; the start of a
+        // process is known to a second only.
+        QThread::sleep(2);
+        listedBoards(folder);
+        QVERIFY2(leftovers(folder).filter(u"ini/"_s).isEmpty(), qPrintable(leftovers(folder).join(u", "_s)));
+    }
+
+    void killedBestiaryStore()
+    {
+        TestFolder folder;
+        folder.makeWorkingFolders();
+        QByteArray states[2];
+        for (int i = 0; i < 2000; ++i)
+            states[0] += "Goblin " + QByteArray::number(i) + ";7;1;2;3;4;5;6\r\n";
+        states[1] = QByteArray(states[0]).replace("Goblin", "Troll ");
+        const QString path = folder.filePath(u"csv/Vitrack.csv"_s);
+        for (int kill = 0; kill < Kills; ++kill) {
+            folder.write(u"csv/Vitrack.csv"_s, states[0]);
+            QVERIFY2(killMidSave(u"bestiary"_s, folder), "the store loop did not run");
+            const QByteArray now = readAll(path);
+            QVERIFY2(now == states[0] || now == states[1],
+                     qPrintable(u"kill %1 left a bestiary of %2 bytes that is neither old nor new"_s.arg(kill).arg(
+                         now.size())));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKilledSaves)
+#include "tst_killedsaves.moc"
