@@ -181,9 +181,11 @@ void CreatureBox::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         // In a closed box these would step to the neighbouring creature at once; here they open the list, where
-        // the user looks before picking. With Ctrl they stay with the edit line (it steps through completions
-        // of the typed text without picking).
-        if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        // the user looks before picking. Ctrl+Up and Ctrl+Down stay with the edit line (they step through
+        // completions of the typed text without picking); Ctrl+PageUp and Ctrl+PageDown would pick, so they open
+        // the list too.
+        if (!event->modifiers().testFlag(Qt::ControlModifier) || event->key() == Qt::Key_PageUp ||
+            event->key() == Qt::Key_PageDown) {
             showPopup();
             event->accept();
             return;

@@ -459,6 +459,8 @@ void TestCreatures::arrowKeysOpenTheList_data()
     QTest::newRow("Page Down") << Qt::Key_PageDown << Qt::KeyboardModifiers();
     QTest::newRow("Alt+Up") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::AltModifier);
     QTest::newRow("Alt+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Ctrl+Page Up") << Qt::Key_PageUp << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Page Down") << Qt::Key_PageDown << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
 void TestCreatures::arrowKeysOpenTheList()
