@@ -1,7 +1,7 @@
 #include "appearance/BestiaryDownload.h"
 
+#include "storage/Errors.h"
 #include "storage/Paths.h"
-#include "ui/Errors.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -68,14 +68,14 @@ void storeBestiary(const QString& path, const QByteArray& text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(text) != text.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
     }
     if (!file.commit())
-        throw ui::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
 BestiaryDownload::BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options)

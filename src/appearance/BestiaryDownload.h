@@ -28,7 +28,7 @@ std::optional<QUrl> downloadUrl(const QString& address);
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename);
 
 // Replaces the file at path with text atomically (temporary file + rename in the same folder), so a failed
-// write leaves the earlier file whole. Creates no folder. Throws ui::IoError naming the path on failure.
+// write leaves the earlier file whole. Creates no folder. Throws storage::IoError naming the path on failure.
 void storeBestiary(const QString& path, const QByteArray& text);
 
 // The progress indicator of a running download. The download starts it only when the transfer is still running

@@ -3,6 +3,7 @@
 #include "appearance/ColorScheme.h"
 #include "appearance/ColorSwatch.h"
 #include "board/TForm1.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "storage/Text.h"
@@ -169,7 +170,7 @@ storage::IniFile& TForm2::boardFile() const
 {
     storage::IniFile* file = Form1 ? Form1->openBoardFile() : nullptr;
     if (!file)
-        throw ui::Error(QStringLiteral("No board is open."));
+        throw storage::Error(QStringLiteral("No board is open."));
     return *file;
 }
 

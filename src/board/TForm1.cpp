@@ -8,6 +8,7 @@
 #include "board/KeyPreview.h"
 #include "board/TypedInputFilter.h"
 #include "start/TForm4.h"
+#include "storage/Errors.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
 #include "ui/Application.h"
@@ -267,7 +268,7 @@ void TForm1::releaseBoardFile()
 storage::IniFile& TForm1::boardFile()
 {
     if (!m_boardFile)
-        throw ui::Error(QStringLiteral("No board is open."));
+        throw storage::Error(QStringLiteral("No board is open."));
     return *m_boardFile;
 }
 

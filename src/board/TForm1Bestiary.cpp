@@ -6,9 +6,9 @@
 #include "board/BestiarySettings.h"
 #include "board/BoardLayout.h"
 #include "board/FieldText.h"
+#include "storage/Errors.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
-#include "ui/Errors.h"
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>
@@ -100,7 +100,7 @@ void TForm1::activateDownloadedBestiary()
 void TForm1::reportBestiaryProblem(const QString& text)
 {
     if (m_throwBestiaryProblems)
-        throw ui::Error(text);
+        throw storage::Error(text);
     // The board goes on loading with the creatures it had; the box needs the arrow, the loading the hourglass.
     const bool waiting = ui::isWaitCursorShown();
     ui::setNormalCursor();

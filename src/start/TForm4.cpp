@@ -2,6 +2,7 @@
 
 #include "board/TForm1.h"
 #include "start/BoardList.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
@@ -235,7 +236,7 @@ void TForm4::FormShow()
                                   storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
-            throw ui::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
+            throw storage::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
     }
 
     // 5: settings; reading never creates the file.

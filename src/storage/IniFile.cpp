@@ -1,6 +1,6 @@
 #include "storage/IniFile.h"
 
-#include "ui/Errors.h"
+#include "storage/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ void IniFile::open(const QString& path)
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw ui::IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
+        throw IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
     parse(file.readAll());
 }
 
@@ -234,13 +234,13 @@ void IniFile::save()
         return;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw ui::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
+        throw IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ui::IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
     const QByteArray bytes = serialize();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw ui::IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
 }
 
 } // namespace storage

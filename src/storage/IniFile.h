@@ -10,7 +10,7 @@ namespace storage {
 
 // An INI file held in memory. Opening reads the whole file at once (a missing file opens empty and is not
 // created); reads see memory only. Every write stores the whole file at once, atomically (temporary file +
-// rename in the same folder), creating a missing folder on its path; a failed write throws ui::IoError naming
+// rename in the same folder), creating a missing folder on its path; a failed write throws storage::IoError naming
 // the path and leaves the earlier file whole.
 //
 // Sections and keys are compared without regard to letter case and written as first given. Lines the program
@@ -20,7 +20,7 @@ public:
     IniFile() = default;
     explicit IniFile(QString path);
 
-    // Reads path into memory; a missing file gives an empty file. Throws ui::IoError if it exists but
+    // Reads path into memory; a missing file gives an empty file. Throws storage::IoError if it exists but
     // cannot be read.
     void open(const QString& path);
     void close();
