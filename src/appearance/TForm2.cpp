@@ -2,6 +2,7 @@
 
 #include "appearance/ColorScheme.h"
 #include "appearance/ColorSwatch.h"
+#include "board/BoardLayout.h"
 #include "board/TForm1.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
@@ -23,7 +24,7 @@ namespace {
 
 namespace keys = storage::keys;
 using appearance::ColorSwatch;
-using appearance::CombatantKind;
+using board::CombatantKind;
 
 constexpr int kClientWidth = 392;
 constexpr int kHeightWithoutDownload = 167;
@@ -36,7 +37,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(left, top, width, 15);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, appearance::colorFromValue(kLabelColor));
+    palette.setColor(QPalette::WindowText, board::colorFromValue(kLabelColor));
     label->setPalette(palette);
     return label;
 }
@@ -235,10 +236,10 @@ void TForm2::Button1Click(QAbstractButton* button)
         ui::Dialogs::current().chooseColor(this, swatch->fillColor(), appearance::presetCustomColors());
     if (!chosen)
         return;
-    const int value = appearance::valueOfColor(*chosen);
+    const int value = board::valueOfColor(*chosen);
     // Written first: a failed write leaves the swatch showing what the file still holds.
     file.writeInteger(keys::ColorsSection, *key, value);
-    swatch->setFillColor(appearance::colorFromValue(value));
+    swatch->setFillColor(board::colorFromValue(value));
 }
 
 void TForm2::CheckBox1Click()

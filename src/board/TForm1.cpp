@@ -160,7 +160,7 @@ void TForm1::createControls()
 void TForm1::createPanel(int row, int column)
 {
     const bool reference = row == 1 && column == 1;
-    const QColor color = board::colorFromValue(board::PanelDesignColors[row - 1]);
+    const QColor color = board::colorFromValue(board::defaultBackground(board::kindOfRow(row)));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(board::panelName(row, column));

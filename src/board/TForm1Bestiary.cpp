@@ -122,7 +122,7 @@ void TForm1::resetCreatureBoxes()
             if (!box)
                 continue;
             // The boxes of a row kind share one list instead of holding thousands of copies each.
-            QStringListModel* names = row == board::NpcRow ? m_npcNames : m_monsterNames;
+            QStringListModel* names = board::kindOfRow(row) == board::CombatantKind::Npc ? m_npcNames : m_monsterNames;
             if (box->model() != names) {
                 box->setModel(names);
                 if (QCompleter* completer = box->completer())
@@ -183,7 +183,8 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
     }
 
     // 3.-4. Item 0 is the blank entry, so item i + 1 shows entry i of the row's list.
-    const QList<TCharacter>& creatures = row == board::NpcRow ? NPC_LIST : MONSTER_LIST;
+    const bool npc = board::kindOfRow(row) == board::CombatantKind::Npc;
+    const QList<TCharacter>& creatures = npc ? NPC_LIST : MONSTER_LIST;
     const int item = sender->currentIndex();
     const qsizetype entry = qsizetype(item) - 1;
     // Typed text that names no entry, or an item without a creature, leaves the values as they are.
