@@ -4,14 +4,16 @@
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 
+#include <QLabel>
+
 VitrackApp::VitrackApp()
 {
     Form4 = std::make_unique<TForm4>();
     Form1 = std::make_unique<TForm1>();
     Form2 = std::make_unique<TForm2>();
-    Form4->setForms(Form1.get(), Form2.get());
-    Form1->setForms(Form4.get(), Form2.get());
-    Form2->setForms(Form4.get(), Form1.get());
+    Form4->setContext(startWindowContext());
+    Form1->setContext(boardWindowContext());
+    Form2->setContext(setupWindowContext());
 }
 
 VitrackApp::~VitrackApp()
@@ -22,7 +24,48 @@ VitrackApp::~VitrackApp()
     Form4.reset();
 }
 
+QList<QWidget*> VitrackApp::windows()
+{
+    return {&form4(), &form1(), &form2()};
+}
+
 void VitrackApp::start()
 {
     Form4->show();
+}
+
+StartWindowContext VitrackApp::startWindowContext()
+{
+    StartWindowContext context;
+    context.openBoard = [this](const QString& boardFileName) {
+        form1().boardFileName = boardFileName;
+        form1().show();
+        return form1().boardLoaded();
+    };
+    context.hideBoard = [this] { form1().hide(); };
+    context.placeBoard = [this](QPoint position) { form1().move(position); };
+    context.releaseBoardFile = [this] { form1().releaseBoardFile(); };
+    context.windows = [this] { return windows(); };
+    return context;
+}
+
+BoardWindowContext VitrackApp::boardWindowContext()
+{
+    BoardWindowContext context;
+    context.runSetup = [this] { form2().exec(); };
+    context.showStartWindow = [this] { form4().show(); };
+    context.closeStartWindow = [this] { form4().close(); };
+    return context;
+}
+
+SetupWindowContext VitrackApp::setupWindowContext()
+{
+    SetupWindowContext context;
+    context.boardFile = [this] { return form1().openBoardFile(); };
+    context.reloadBestiary = [this] { form1().activateDownloadedBestiary(); };
+    // The start window keeps the download's messages, so they follow its language.
+    context.activateQuestion = [this] { return form4().Label12->text(); };
+    context.emptyListMessage = [this] { return form4().Label13->text(); };
+    context.failureMessage = [this] { return form4().Label14->text(); };
+    return context;
 }

@@ -1,16 +1,15 @@
 #include "board/TForm1.h"
 
 #include "appearance/ColorSchemeApplier.h"
-#include "appearance/TForm2.h"
 #include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
 #include "board/TypedInputFilter.h"
-#include "start/TForm4.h"
 #include "storage/Errors.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
+#include "storage/SettingsFile.h"
 #include "ui/Application.h"
 #include "ui/Errors.h"
 #include "ui/PictureBox.h"
@@ -25,6 +24,7 @@
 #include <QLineEdit>
 
 #include <array>
+#include <utility>
 
 using board::Value;
 
@@ -196,8 +196,7 @@ void TForm1::createPanel(int row, int column)
         setTextColors(box, Qt::black, Qt::white);
         ui::setTag(box, column);
         box->installEventFilter(this);
-        connect(box, &QComboBox::activated, this,
-                [this, box](int) { ui::guarded(this, [this, box] { ComboBox_3_1Change(box); }); });
+        ui::connectGuarded(box, &QComboBox::activated, this, [this, box] { ComboBox_3_1Change(box); });
     }
 
     const RowArrowHandlers handlers = kArrowHandlers[row - 1];
@@ -206,10 +205,11 @@ void TForm1::createPanel(int row, int column)
         arrow->setObjectName(board::arrowName(direction, row, column));
         arrow->setGeometry(direction == board::Direction::Down ? board::DownArrowGeometry : board::UpArrowGeometry);
         ui::setTag(arrow, column);
-        connect(arrow, &ArrowButton::mouseDown, this,
-                [this, arrow, handler](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position) {
-                    ui::guarded(this, [=, this] { (this->*handler)(arrow, button, modifiers, position); });
-                });
+        ui::connectGuarded(
+            arrow, &ArrowButton::mouseDown, this,
+            [this, arrow, handler](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position) {
+                (this->*handler)(arrow, button, modifiers, position);
+            });
     };
     makeArrow(board::Direction::Down, handlers.down);
 
@@ -249,10 +249,9 @@ void TForm1::createPanel(int row, int column)
     }
 }
 
-void TForm1::setForms(TForm4* form4, TForm2* form2)
+void TForm1::setContext(BoardWindowContext context)
 {
-    Form4 = form4;
-    Form2 = form2;
+    m_context = std::move(context);
 }
 
 storage::IniFile* TForm1::openBoardFile()
@@ -337,22 +336,22 @@ void TForm1::FormClose()
         m_boardFile->flush();
         releaseBoardFile();
     }
-    if (Form4)
-        Form4->close();
+    if (m_context.closeStartWindow)
+        m_context.closeStartWindow();
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool control = modifiers.testFlag(Qt::ControlModifier);
-    if (control && key == Qt::Key_S && Form2) {
-        Form2->exec();
+    if (control && key == Qt::Key_S && m_context.runSetup) {
+        m_context.runSetup();
         // Whatever the setup window changed shows at once.
         LOAD_COLORS();
     }
     if (control && key == Qt::Key_I) {
         SAVE_PANELS();
-        if (Form4)
-            Form4->show();
+        if (m_context.showStartWindow)
+            m_context.showStartWindow();
         hide();
     }
 }
@@ -479,8 +478,5 @@ void TForm1::SAVE_PANELS()
     }
 
     // The start window puts the board back here next time.
-    storage::IniFile settings(storage::settingsFilePath());
-    settings.writeInteger(storage::keys::ScreenSection, storage::keys::XPos, pos().x());
-    settings.writeInteger(storage::keys::ScreenSection, storage::keys::YPos, pos().y());
-    settings.close();
+    storage::SettingsFile::storeBoardPosition(pos());
 }

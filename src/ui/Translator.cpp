@@ -208,24 +208,13 @@ void Translator::setProgramName(const QString& name)
     g_programName = name;
 }
 
-QList<QWidget*> Translator::windows()
-{
-    QList<QWidget*> result;
-    const QList<QWidget*> topLevel = QApplication::topLevelWidgets();
-    for (QWidget* widget : topLevel)
-        if (widget->objectName().startsWith(QStringLiteral("Form")))
-            result.append(widget);
-    return result;
-}
-
-bool Translator::applyLanguage(const QString& languagesFolder, const QString& code)
+bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code)
 {
     const std::optional<TranslationCatalogue> catalogue =
         TranslationCatalogue::find(languagesFolder, programName(), code);
     if (!catalogue)
         return false;
-    const QList<QWidget*> all = windows();
-    for (QWidget* window : all)
+    for (QWidget* window : windows)
         translate(window, *catalogue);
     installQtTranslation(code);
     return true;

@@ -360,7 +360,7 @@ void TestLanguage::shippedCataloguesCoverEveryText()
     const std::optional<ui::TranslationCatalogue> catalogue =
         ui::TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
     QVERIFY2(catalogue, qPrintable(error));
-    const QList<QWidget*> windows = ui::Translator::windows();
+    const QList<QWidget*> windows = app.windows();
     QCOMPARE(windows.size(), 3);
     QStringList missing;
     QStringList checked;
