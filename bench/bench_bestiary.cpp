@@ -78,6 +78,40 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+// Reads a bestiary that is one line of 100 MiB of separators once and prints the peak memory next to the file's
+// size: a reader that keeps a record per cell needs many times the file here.
+int runOneLine()
+{
+    QTemporaryDir folder;
+    storage::setProgramFolder(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("csv"));
+    const qsizetype size = qsizetype(100) * 1024 * 1024;
+    {
+        QFile file(storage::filePath(storage::Folder::Csv, QStringLiteral("line.csv")));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        // Written in pieces, so that the peak below is the reading's.
+        const QByteArray piece(1024 * 1024, ';');
+        for (qsizetype written = 0; written < size; written += piece.size())
+            if (file.write(piece) != piece.size())
+                return 1;
+    }
+    board::BestiarySettings settings;
+    settings.csvFilename = QStringLiteral("line.csv");
+    const long before = peakKiB();
+    QElapsedTimer timer;
+    timer.start();
+    const board::BestiaryLoad load = board::BestiaryLoad::load(settings, QLocale::system().collation());
+    if (load.status != board::BestiaryLoad::Loaded)
+        return 1;
+    std::printf("read     one line of %.0f MiB of \";\"  %8.2f ms  peak %7.1f MiB (%.2f x the file; %.1f MiB before "
+                "reading)\n",
+                double(size) / 1048576.0, double(timer.nsecsElapsed()) / 1e6, double(peakKiB()) / 1024.0,
+                double(peakKiB()) * 1024.0 / double(size), double(before) / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
 // Runs one case in this process and prints one line.
 int runCase(const QString& what, int lines, const QString& localeName)
 {
@@ -160,6 +194,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args.at(1) == QStringLiteral("oneline"))
+        return runOneLine();
     if (args.size() == 4)
         return runCase(args.at(1), args.at(2).toInt(), args.at(3));
 
@@ -182,5 +218,11 @@ int main(int argc, char** argv)
             }
         }
     }
+    QProcess oneLine;
+    oneLine.setProcessChannelMode(QProcess::ForwardedChannels);
+    oneLine.start(app.applicationFilePath(), {QStringLiteral("oneline")});
+    oneLine.waitForFinished(-1);
+    if (oneLine.exitCode() != 0)
+        std::printf("one line failed\n");
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "app/VitrackApp.h"
 
 #include "appearance/TForm2.h"
+#include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QTimer>
 
 VitrackApp::VitrackApp()
 {
@@ -14,6 +18,7 @@ VitrackApp::VitrackApp()
     Form4->setContext(startWindowContext());
     Form1->setContext(boardWindowContext());
     Form2->setContext(setupWindowContext());
+    Form4->installEventFilter(this);
 }
 
 VitrackApp::~VitrackApp()
@@ -55,6 +60,8 @@ BoardWindowContext VitrackApp::boardWindowContext()
     context.runSetup = [this] { form2().exec(); };
     context.showStartWindow = [this] { form4().show(); };
     context.closeStartWindow = [this] { form4().close(); };
+    // The start window keeps the question, so it follows the interface language.
+    context.closeWithoutSavingQuestion = [this] { return form4().Label15->text(); };
     return context;
 }
 
@@ -68,4 +75,15 @@ SetupWindowContext VitrackApp::setupWindowContext()
     context.emptyListMessage = [this] { return form4().Label13->text(); };
     context.failureMessage = [this] { return form4().Label14->text(); };
     return context;
+}
+
+bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Form4.get() && event->type() == QEvent::Paint) {
+        Form4->removeEventFilter(this);
+        // The collation that sorts bestiaries takes some milliseconds to set up: it is made once the start
+        // window is on the screen, while the user chooses a board, not when the board opens.
+        QTimer::singleShot(0, this, [] { board::LineCollation::forLocale(QLocale::system().collation()); });
+    }
+    return false;
 }

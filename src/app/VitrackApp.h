@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 
 #include <memory>
 
@@ -15,10 +16,10 @@ struct StartWindowContext;
 // The program's three windows, created in the program's order: the start window (the main window), the
 // board window (which hides itself) and the setup window. The windows do not know each other: this is the one
 // place where they meet, each getting what it needs of the others as a context of callbacks.
-class VitrackApp {
+class VitrackApp : public QObject {
 public:
     VitrackApp();
-    ~VitrackApp();
+    ~VitrackApp() override;
 
     TForm4& form4() { return *Form4; }
     TForm1& form1() { return *Form1; }
@@ -29,6 +30,9 @@ public:
 
     // Shows the main window, which runs its show handler.
     void start();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     StartWindowContext startWindowContext();

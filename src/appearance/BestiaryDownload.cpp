@@ -1,13 +1,16 @@
 #include "appearance/BestiaryDownload.h"
 
+#include "board/BestiarySettings.h"
 #include "storage/Errors.h"
+#include "storage/FileAccess.h"
 #include "storage/Paths.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVariant>
 
@@ -56,27 +59,37 @@ std::optional<QUrl> downloadUrl(const QString& address)
     return url;
 }
 
+void makeBestiaryFolders(const QString& path)
+{
+    // Folder csv is made by the start window; a download that finds none fails on writing, as it always has.
+    if (!QDir(storage::folderPath(storage::Folder::Csv)).exists())
+        return;
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        throw storage::IoError(QStringLiteral("Cannot create the folder %1").arg(folder));
+}
+
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename)
 {
-    // Anything but a file directly in the csv folder could make a download write somewhere else.
-    if (!storage::isPlainFileName(csvFilename))
+    const std::optional<QString> name = board::bestiaryRelativePath(csvFilename);
+    if (!name || name->isEmpty())
         return std::nullopt;
-    return storage::filePath(storage::Folder::Csv, csvFilename);
+    return storage::filePath(storage::Folder::Csv, *name);
 }
 
 void storeBestiary(const QString& path, const QByteArray& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw storage::IoError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    storage::writeFileSafely(path, text);
 }
+
+namespace {
+
+bool isChunked(const QNetworkReply& reply)
+{
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
+} // namespace
 
 BestiaryDownload::BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options)
     : m_network(network), m_options(std::move(options))
@@ -92,11 +105,17 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
         request.setSslConfiguration(*m_options.sslConfiguration);
 
     const std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    // Without a bound the network layer reads as fast as the server sends, however far behind the body is.
+    reply->setReadBufferSize(m_options.readBufferBytes);
 
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
     idle.setInterval(m_options.transferTimeoutMs);
+    // Each byte restarts the idle timer; this one only ends a transfer that takes too long as a whole.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(m_options.deadlineMs);
     QTimer progressDelay;
     progressDelay.setSingleShot(true);
     progressDelay.setInterval(m_options.progressDelayMs);
@@ -104,11 +123,12 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
     QByteArray body;
     bool cancelled = false;
     bool timedOut = false;
+    bool pastDeadline = false;
     bool tooLarge = false;
     bool progressShown = false;
 
     const auto drain = [&] {
-        if (tooLarge || cancelled || timedOut)
+        if (tooLarge || cancelled || timedOut || pastDeadline)
             return;
         const QByteArray chunk = reply->readAll();
         if (body.size() + chunk.size() > m_options.maxBytes) {
@@ -140,6 +160,10 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
         timedOut = true;
         reply->abort();
     });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
     QObject::connect(&progressDelay, &QTimer::timeout, &loop, [&] {
         if (reply->isFinished())
             return;
@@ -154,11 +178,13 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
     });
 
     idle.start();
+    deadline.start();
     if (progress)
         progressDelay.start();
     if (!reply->isFinished())
         loop.exec();
     idle.stop();
+    deadline.stop();
     progressDelay.stop();
     if (progressShown)
         progress->finish();
@@ -173,12 +199,18 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (timedOut)
         result.error = QStringLiteral("No data for %1 ms").arg(m_options.transferTimeoutMs);
+    else if (pastDeadline)
+        result.error = QStringLiteral("The transfer took longer than %1 ms").arg(m_options.deadlineMs);
     else if (tooLarge)
         result.error = QStringLiteral("The response is larger than %1 bytes").arg(m_options.maxBytes);
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
     else if (status != 200)
         result.error = QStringLiteral("HTTP status %1").arg(status);
+    else if (body.isEmpty() && isChunked(*reply))
+        // Qt 6.4 reads a chunk size that is no hexadecimal number as 0, the size of the last chunk, and reports
+        // no error: a chunked body with no data is what such a broken body looks like, and holds no list anyway.
+        result.error = QStringLiteral("A chunked body without data, or with a broken chunk size");
     else {
         result.outcome = FetchResult::Outcome::Received;
         result.body = std::move(body);

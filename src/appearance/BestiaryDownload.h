@@ -23,8 +23,14 @@ bool isBlank(const QByteArray& text);
 // The address to fetch, or nullopt when it is not an absolute http or https address with a host.
 std::optional<QUrl> downloadUrl(const QString& address);
 
-// The bestiary file a download replaces (program folder + csv + "/" + csvFilename), or nullopt when the name
-// is not a plain file name.
+// Creates the missing folders between the folder csv and the bestiary file at path (a path in csv, as
+// bestiaryTargetPath gives it), but never csv itself: without csv nothing is made and the write fails. Throws
+// storage::IoError naming the folder on failure.
+void makeBestiaryFolders(const QString& path);
+
+// The bestiary file a download replaces: program folder + csv + "/" + the file that the "CSV Filename" value
+// csvFilename names (board::bestiaryRelativePath, as the reader finds it). nullopt when the value names the
+// folder csv itself or would lead out of it.
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename);
 
 // Replaces the file at path with text atomically (temporary file + rename in the same folder), so a failed
@@ -47,8 +53,13 @@ public:
 struct DownloadOptions {
     // A request that receives nothing for this long fails.
     int transferTimeoutMs = 30'000;
+    // A transfer that has not ended this long after it started fails, however steadily bytes come in.
+    int deadlineMs = 5 * 60'000;
     // A body larger than this fails, as soon as the limit is passed.
     qint64 maxBytes = 64 * 1024 * 1024;
+    // At most this many received bytes wait in the network layer to be read: it stops reading from the
+    // connection until they are taken, so what is held stays near maxBytes + readBufferBytes.
+    qint64 readBufferBytes = 256 * 1024;
     // How long a transfer runs before the progress indicator appears.
     int progressDelayMs = 1'000;
     // Replaces the default TLS settings for the request (for example trusted certificates); unset: defaults.

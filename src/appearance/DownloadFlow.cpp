@@ -141,6 +141,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
         const std::optional<QString> target = bestiaryTargetPath(fileName);
         if (!target)
             throw storage::Error(QStringLiteral("Not a file name inside the bestiary folder: %1").arg(fileName));
+        makeBestiaryFolders(*target);
         storeBestiary(*target, text);
 
         if (!ui::Dialogs::current().confirm(context.parent, textOf(context.activateQuestion)))

@@ -57,32 +57,71 @@ bool equalsUpperAscii(QByteArrayView cell, QByteArrayView upperTarget)
 // valid until the next split. Nothing is trimmed here.
 class CellSplitter {
 public:
+    // Keeps every cell.
     explicit CellSplitter(QByteArrayView separator) : m_separator(separator) {}
 
-    const std::vector<QByteArrayView>& split(QByteArrayView line)
+    // Keeps only the cells of the given columns and stops after the last of them, so a line of many thousands
+    // of cells costs no more than one of ten. Negative columns are never found.
+    CellSplitter(QByteArrayView separator, std::vector<qsizetype> columns) : m_separator(separator), m_filtered(true)
     {
-        m_cells.clear();
+        std::erase_if(columns, [](qsizetype column) { return column < 0; });
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+        m_wanted = std::move(columns);
+    }
+
+    // Splits line and returns the number of cells seen: all of them, or, with chosen columns, at most up to the
+    // last of those. The kept cells are in column order: with chosen columns, kept cell i (if there is one) is
+    // the cell of the i-th column in ascending order.
+    qsizetype split(QByteArrayView line)
+    {
+        m_pieces.clear();
         m_scratch.clear();
-        // Unquoted text never grows, so the scratch buffer does not move while the cells point into it.
-        m_scratch.reserve(std::size_t(line.size()));
         const char* p = line.data();
         const qsizetype n = line.size();
         qsizetype pos = 0;
+        qsizetype column = 0;
+        std::size_t nextWanted = 0;
         for (;;) {
+            if (m_filtered && nextWanted == m_wanted.size())
+                break; // every cell asked for is there; the rest of the line is not needed
+            const bool keep = !m_filtered || m_wanted[nextWanted] == column;
             if (pos < n && p[pos] == '"')
-                pos = quotedCell(p, n, pos + 1);
+                pos = quotedCell(p, n, pos + 1, keep);
             else
-                pos = plainCell(p, n, pos);
+                pos = plainCell(p, n, pos, keep);
+            ++column;
+            if (m_filtered && keep)
+                ++nextWanted;
             if (pos >= n)
                 break;
             if (atSeparator(p, n, pos))
                 pos += m_separator.size();
             // otherwise text follows a closing quote: it starts the next cell without a separator
         }
-        return m_cells;
+        // The scratch buffer may have moved while it grew, so its views are made only now.
+        m_cells.clear();
+        m_cells.reserve(m_pieces.size());
+        for (const Piece& piece : m_pieces)
+            m_cells.emplace_back((piece.inScratch ? m_scratch.data() : p) + piece.begin, piece.length);
+        return column;
+    }
+
+    const std::vector<QByteArrayView>& cells() const { return m_cells; }
+
+    // The index among the kept cells of a column given to the constructor.
+    std::size_t slotOf(qsizetype column) const
+    {
+        return std::size_t(std::lower_bound(m_wanted.begin(), m_wanted.end(), column) - m_wanted.begin());
     }
 
 private:
+    struct Piece {
+        qsizetype begin;
+        qsizetype length;
+        bool inScratch;
+    };
+
     bool atSeparator(const char* p, qsizetype n, qsizetype pos) const
     {
         const qsizetype size = m_separator.size();
@@ -90,21 +129,22 @@ private:
                (size == 1 || std::memcmp(p + pos, m_separator.data(), std::size_t(size)) == 0);
     }
 
-    qsizetype plainCell(const char* p, qsizetype n, qsizetype pos)
+    qsizetype plainCell(const char* p, qsizetype n, qsizetype pos, bool keep)
     {
         qsizetype end = pos;
         if (m_separator.size() == 1) {
-            const void* hit = std::memchr(p + pos, m_separator[0], std::size_t(n - pos));
+            const void* hit = pos < n ? std::memchr(p + pos, m_separator[0], std::size_t(n - pos)) : nullptr;
             end = hit ? static_cast<const char*>(hit) - p : n;
         } else {
             while (end < n && !atSeparator(p, n, end))
                 ++end;
         }
-        m_cells.emplace_back(p + pos, end - pos);
+        if (keep)
+            m_pieces.push_back({pos, end - pos, false});
         return end;
     }
 
-    qsizetype quotedCell(const char* p, qsizetype n, qsizetype pos)
+    qsizetype quotedCell(const char* p, qsizetype n, qsizetype pos, bool keep)
     {
         const qsizetype start = pos;
         qsizetype segment = pos;
@@ -116,21 +156,25 @@ private:
             if (quote + 1 < n && p[quote + 1] == '"') {
                 // A doubled quote stands for one.
                 unescaped = true;
-                m_scratch.append(p + segment, std::size_t(quote + 1 - segment));
+                if (keep)
+                    m_scratch.append(p + segment, std::size_t(quote + 1 - segment));
                 pos = segment = quote + 2;
                 continue;
             }
-            if (unescaped) {
+            if (keep && unescaped) {
                 m_scratch.append(p + segment, std::size_t(quote - segment));
-                m_cells.emplace_back(m_scratch.data() + scratchStart, qsizetype(m_scratch.size() - scratchStart));
-            } else {
-                m_cells.emplace_back(p + start, quote - start);
+                m_pieces.push_back({qsizetype(scratchStart), qsizetype(m_scratch.size() - scratchStart), true});
+            } else if (keep) {
+                m_pieces.push_back({start, quote - start, false});
             }
             return quote < n ? quote + 1 : n;
         }
     }
 
     QByteArrayView m_separator;
+    bool m_filtered = false;
+    std::vector<qsizetype> m_wanted; // ascending, when filtered
+    std::vector<Piece> m_pieces;
     std::vector<QByteArrayView> m_cells;
     std::string m_scratch;
 };
@@ -150,7 +194,8 @@ QList<QByteArray> Bestiary::splitLine(QByteArrayView line, QByteArrayView separa
 {
     CellSplitter splitter(separator);
     QList<QByteArray> cells;
-    for (const QByteArrayView cell : splitter.split(line))
+    splitter.split(line);
+    for (const QByteArrayView cell : splitter.cells())
         cells.append(cell.toByteArray());
     return cells;
 }
@@ -196,7 +241,15 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
     normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
     std::vector<Row> rows;
     rows.reserve(std::size_t(bytes.size() / 32));
-    CellSplitter splitter(separator);
+    // Only the cells of the configured columns are kept: a line may hold any number of cells.
+    const qsizetype kindColumn = settings.checkMonsterCol;
+    std::vector<qsizetype> wanted(columns.begin(), columns.end());
+    wanted.push_back(kindColumn);
+    CellSplitter splitter(separator, wanted);
+    std::array<std::size_t, BestiarySettings::FieldCount> slots{};
+    for (std::size_t field = 0; field < slots.size(); ++field)
+        slots[field] = splitter.slotOf(columns[field]);
+    const std::size_t kindSlot = splitter.slotOf(kindColumn);
 
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
@@ -220,22 +273,22 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
 
         if (isBlank(line) || line[0] == '#' || trimmed(line).startsWith("Name;"))
             continue;
-        const std::vector<QByteArrayView>& cells = splitter.split(line);
-        if (qsizetype(cells.size()) <= lastColumn)
+        const qsizetype cellCount = splitter.split(line);
+        if (cellCount <= lastColumn)
             continue;
-        const QByteArrayView name = trimmed(cells[std::size_t(columns[BestiarySettings::Name])]);
+        const std::vector<QByteArrayView>& cells = splitter.cells();
+        const QByteArrayView name = trimmed(cells[slots[BestiarySettings::Name]]);
         if (name.isEmpty())
             continue;
-        const qsizetype kindColumn = settings.checkMonsterCol;
-        const bool monster = kindColumn >= 0 && kindColumn < qsizetype(cells.size()) &&
-                             equalsUpperAscii(trimmed(cells[std::size_t(kindColumn)]), monsterMark);
+        const bool monster = kindColumn >= 0 && kindColumn < cellCount &&
+                             equalsUpperAscii(trimmed(cells[kindSlot]), monsterMark);
 
         Row row{qsizetype(normalised.size()), 0, name.size(), monster, {}};
         normalised.append(name.data(), std::size_t(name.size()));
         normalised.append(separator.constData(), std::size_t(separator.size()));
         normalised += monster ? '1' : '0';
         for (int field = BestiarySettings::HP; field < BestiarySettings::FieldCount; ++field) {
-            const QByteArrayView cell = trimmed(cells[std::size_t(columns[std::size_t(field)])]);
+            const QByteArrayView cell = trimmed(cells[slots[std::size_t(field)]]);
             row.values[std::size_t(field - 1)] = toValue(cell);
             normalised.append(separator.constData(), std::size_t(separator.size()));
             normalised.append(cell.data(), std::size_t(cell.size()));

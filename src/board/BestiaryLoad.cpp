@@ -1,5 +1,6 @@
 #include "board/BestiaryLoad.h"
 
+#include "storage/FileAccess.h"
 #include "storage/Paths.h"
 
 #include <QFile>
@@ -10,20 +11,18 @@ namespace board {
 BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
 {
     BestiaryLoad result;
-    const QString& name = settings.csvFilename;
+    const std::optional<QString> name = bestiaryRelativePath(settings.csvFilename);
+    if (!name) {
+        result.status = Refused;
+        result.path = settings.csvFilename;
+        return result;
+    }
     // No name (or ".") names the csv folder itself, which is no bestiary.
-    if (name.isEmpty() || name == QStringLiteral(".")) {
+    if (name->isEmpty()) {
         result.path = storage::folderPath(storage::Folder::Csv);
         return result;
     }
-    // Anything but a file directly in the csv folder is refused (backslashes count as separators too: board
-    // files written elsewhere may use them).
-    if (!storage::isPlainFileName(name)) {
-        result.status = Refused;
-        result.path = name;
-        return result;
-    }
-    result.path = storage::filePath(storage::Folder::Csv, name);
+    result.path = storage::filePath(storage::Folder::Csv, *name);
     const QFileInfo info(result.path);
     if (!info.exists())
         return result;
@@ -38,8 +37,9 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         return result;
     }
     QFile file(result.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.reason = file.errorString();
+    // Checked again on opening: a FIFO put there meanwhile would block the read for good.
+    if (const std::optional<QString> reason = storage::openRegularFile(file)) {
+        result.reason = *reason;
         return result;
     }
     const QByteArray bytes = file.readAll();

@@ -8,7 +8,7 @@
 
 namespace board {
 
-// Reads a board's bestiary file from the csv folder and says what became of it.
+// Reads a board's bestiary file from the csv folder (or a folder below it) and says what became of it.
 struct BestiaryLoad {
     enum Status {
         Loaded,     // read: the lists replace the earlier ones

@@ -2,6 +2,7 @@
 
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
+#include "storage/Paths.h"
 #include "storage/Text.h"
 
 namespace board {
@@ -29,6 +30,11 @@ BestiarySettings BestiarySettings::fromBoardFile(const storage::IniFile& boardFi
     for (int field = 0; field < FieldCount; ++field)
         s.columns[field] = boardFile.readInteger(section, *keys[field], field + 1);
     return s;
+}
+
+std::optional<QString> bestiaryRelativePath(QStringView csvFilename)
+{
+    return storage::relativePathInFolder(storage::trimmedText(csvFilename));
 }
 
 } // namespace board

@@ -3,8 +3,10 @@
 #include "storage/Keys.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace storage {
 class IniFile;
@@ -26,5 +28,11 @@ struct BestiarySettings {
     // Reads the settings from a board file, each with its default.
     static BestiarySettings fromBoardFile(const storage::IniFile& boardFile);
 };
+
+// The bestiary file that a "CSV Filename" value names, as a path relative to the folder csv with "/" between its
+// parts: the value trimmed of characters 0-32 at both ends, then storage::relativePathInFolder. "" when it names
+// the folder csv itself (an empty value, "."), nullopt when it would lead out of csv. The bestiary reader and the
+// download both take the file from here, so they always mean the same file.
+std::optional<QString> bestiaryRelativePath(QStringView csvFilename);
 
 } // namespace board

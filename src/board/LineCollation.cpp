@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <string>
 
@@ -209,10 +210,15 @@ LineCollation::~LineCollation()
 
 const LineCollation& LineCollation::forLocale(const QLocale& locale)
 {
-    thread_local std::unique_ptr<LineCollation> cached;
-    if (!cached || cached->m_locale != locale)
-        cached = std::make_unique<LineCollation>(locale);
-    return *cached;
+    // A program meets one or two locales: each collation is kept for the program's life.
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<LineCollation>> made;
+    const std::lock_guard lock(mutex);
+    for (const auto& collation : made)
+        if (collation->m_locale == locale)
+            return *collation;
+    made.push_back(std::make_unique<LineCollation>(locale));
+    return *made.back();
 }
 
 bool LineCollation::asciiFastPath() const

@@ -29,8 +29,8 @@ public:
     LineCollation(const LineCollation&) = delete;
     LineCollation& operator=(const LineCollation&) = delete;
 
-    // The collation of a locale, made once per thread and kept while the locale stays the same: setting one up
-    // costs some milliseconds.
+    // The collation of a locale, made once for the program's life: setting one up costs some milliseconds.
+    // Comparing and ordering may run on several threads at once.
     static const LineCollation& forLocale(const QLocale& locale);
 
     // Compares two lines: negative, zero (equal for the collation) or positive.

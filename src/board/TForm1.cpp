@@ -3,18 +3,20 @@
 #include "appearance/ColorSchemeApplier.h"
 #include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureBox.h"
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
-#include "board/TypedInputFilter.h"
 #include "storage/Errors.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
 #include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "ui/Errors.h"
 #include "ui/PictureBox.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -178,8 +180,9 @@ void TForm1::createPanel(int row, int column)
         name->setAlignment(Qt::AlignCenter);
         setTextColors(name, Qt::black, Qt::white);
         TypedInputFilter::limitLength(name, board::NameMaxLength);
+        TypedInputFilter::singleLine(name);
     } else {
-        auto* box = new QComboBox(panel);
+        auto* box = new CreatureBox(panel);
         box->setObjectName(board::creatureBoxName(row, column));
         box->setGeometry(board::CreatureBoxGeometry);
         box->setEditable(true);
@@ -193,6 +196,7 @@ void TForm1::createPanel(int row, int column)
         completer->setModelSorting(QCompleter::UnsortedModel);
         box->setCompleter(completer);
         box->setFont(sansFont(11));
+        TypedInputFilter::singleLine(box->lineEdit());
         setTextColors(box, Qt::black, Qt::white);
         ui::setTag(box, column);
         box->installEventFilter(this);
@@ -219,6 +223,7 @@ void TForm1::createPanel(int row, int column)
     hitPoints->setFont(hitPointsFont());
     hitPoints->setAlignment(Qt::AlignCenter);
     setTextColors(hitPoints, Qt::black, Qt::white);
+    TypedInputFilter::singleLine(hitPoints);
 
     makeArrow(board::Direction::Up, handlers.up);
 
@@ -244,6 +249,7 @@ void TForm1::createPanel(int row, int column)
         setBackground(field, color);
         setTextColors(field, Qt::black, color);
         field->raise();
+        TypedInputFilter::singleLine(field);
         if (reference && slot.value == Value::PA)
             TypedInputFilter::digitsOnly(field);
     }
@@ -280,8 +286,11 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A board that could not be saved keeps its window open, so nothing typed into it is lost.
-    if (ui::guarded(this, [this] { FormClose(); }))
+    // A board that could not be saved keeps its window open, so nothing typed into it is lost, unless the user
+    // chose to close without saving.
+    bool closing = false;
+    ui::guarded(this, [this, &closing] { closing = FormClose(); });
+    if (closing)
         event->accept();
     else
         event->ignore();
@@ -329,15 +338,34 @@ void TForm1::keepOnScreen()
         move(kept);
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
     if (m_boardFile) {
-        SAVE_PANELS();
-        m_boardFile->flush();
+        try {
+            SAVE_PANELS();
+            m_boardFile->flush();
+        } catch (const std::exception& error) {
+            // A board that can never be saved (a full disk, a folder in its place) must not trap the user: the
+            // error box offers to leave without saving; No keeps the window open with everything typed.
+            ui::setNormalCursor();
+            if (!ui::Dialogs::current().errorQuestion(this, closeWithoutSavingText(error)))
+                return false;
+        }
         releaseBoardFile();
     }
     if (m_context.closeStartWindow)
         m_context.closeStartWindow();
+    return true;
+}
+
+QString TForm1::closeWithoutSavingText(const std::exception& error) const
+{
+    // The question follows the interface language like the program's other questions.
+    const QString question = m_context.closeWithoutSavingQuestion
+                                 ? m_context.closeWithoutSavingQuestion()
+                                 : QStringLiteral("Der Eintrag konnte nicht gespeichert werden. "
+                                                  "Ohne Speichern schließen?");
+    return QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + question;
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -477,6 +505,11 @@ void TForm1::SAVE_PANELS()
         }
     }
 
-    // The start window puts the board back here next time.
-    storage::SettingsFile::storeBoardPosition(pos());
+    // The start window puts the board back here next time. The board itself is saved by now, so a place that
+    // cannot be stored is only reported: it never keeps the window from closing or from changing boards.
+    try {
+        storage::SettingsFile::storeBoardPosition(pos());
+    } catch (const std::exception& error) {
+        ui::reportError(this, error);
+    }
 }

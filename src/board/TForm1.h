@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,8 @@ struct BoardWindowContext {
     std::function<void()> runSetup;         // Ctrl+S: the setup window, modal
     std::function<void()> showStartWindow;  // Ctrl+I: back to the list of boards
     std::function<void()> closeStartWindow; // closing the board ends the program
+    // The question that offers to close without saving when the board cannot be saved, in the interface language.
+    std::function<QString()> closeWithoutSavingQuestion;
 };
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
@@ -59,7 +62,9 @@ public:
 
     void FormCreate();
     void FormShow();
-    void FormClose();
+    // Saves the board and ends the program; false when the board could not be saved and the user keeps the
+    // window open.
+    bool FormClose();
     // Runs for every key pressed while this window is active, before the focused control gets the key.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -100,6 +105,9 @@ private:
     void fillCreatureBoxes();
     void selectBlankCreatures();
     void reportBestiaryProblem(const QString& text);
+    // The error box's text when the board cannot be saved on closing: the error and the question whether to
+    // close without saving.
+    QString closeWithoutSavingText(const std::exception& error) const;
     // The open board file; an error when no board is open.
     storage::IniFile& boardFile();
 

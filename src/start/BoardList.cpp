@@ -1,5 +1,7 @@
 #include "start/BoardList.h"
 
+#include "storage/FileAccess.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -32,10 +34,12 @@ QStringList boardNamesIn(const QString& folder)
     QStringList names;
     const QDir dir(folder);
     // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens.
-    const auto entries = dir.entryInfoList({QStringLiteral("*.ini")},
-                                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
-                                           QDir::NoSort);
+    const auto entries =
+        dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::NoSort);
     for (const QFileInfo& info : entries) {
+        // Only regular files and links to them: opening a FIFO or a device as a board would block or never end.
+        if (!storage::isRegularFile(info.filePath()))
+            continue;
         // The board name drops only the last extension, so "Orks.v2.ini" is the board "Orks.v2".
         const QString fileName = info.fileName();
         names.append(fileName.left(fileName.size() - 4));

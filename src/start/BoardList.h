@@ -15,7 +15,8 @@ public:
     bool operator<(const QListWidgetItem& other) const override;
 };
 
-// The board names of the board files ("*.ini", matched case-sensitively) directly in folder, unsorted.
+// The board names of the board files ("*.ini", matched case-sensitively) directly in folder, unsorted. Only
+// regular files and links to regular files count.
 QStringList boardNamesIn(const QString& folder);
 
 // Adds name to a sorted list at its sorted place.

@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -172,6 +173,8 @@ void TForm4::createControls()
                                              "Do you want to activate the new list?"));
     Label13 = makeHiddenLabel(this, "Label13", QStringLiteral("Can't download CSV File!"));
     Label14 = makeHiddenLabel(this, "Label14", QStringLiteral("Maybe OPEN-SSL is missing!"));
+    Label15 = makeHiddenLabel(this, "Label15",
+                              QStringLiteral("Der Eintrag konnte nicht gespeichert werden. Ohne Speichern schließen?"));
 }
 
 void TForm4::setContext(StartWindowContext context)
@@ -198,15 +201,28 @@ void TForm4::closeEvent(QCloseEvent* event)
         Q_EMIT closed();
 }
 
+bool TForm4::isOutsideEntries(const QEvent* event) const
+{
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    return !ListBox1->indexAt(mouse->position().toPoint()).isValid();
+}
+
 bool TForm4::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListBox1->viewport()) {
+        // A double click anywhere on the list, below the last entry too, opens the selected board.
         if (event->type() == QEvent::MouseButtonDblClick) {
             ui::guarded(this, [this] { ListBox1DblClick(); });
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease)
             ListBox1Click();
+        // The list would clear its selection for a press below the last entry, and then neither a double
+        // click, Enter nor the delete button would know the board: the list keeps what is selected.
+        const bool mouseEvent = event->type() == QEvent::MouseButtonPress ||
+                                event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove;
+        if (mouseEvent && isOutsideEntries(event))
+            return true;
     } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -238,13 +254,7 @@ void TForm4::FormShow()
     }
 
     // 5: settings; reading never creates the file.
-    {
-        const storage::SettingsFile settings = storage::SettingsFile::read();
-        const QSignalBlocker blocker(ComboBoxEx1);
-        ComboBoxEx1->setCurrentIndex(settings.languageIndex());
-        if (m_context.placeBoard)
-            m_context.placeBoard(settings.boardPosition());
-    }
+    readSettings();
 
     // 6: the interface language of the selected entry.
     applyLanguage(ComboBoxEx1->currentText());
@@ -268,6 +278,24 @@ void TForm4::FormShow()
         ListBox1->addItem(new start::BoardListItem(name));
     ListBox1->sortItems();
     ListBox1->setCurrentRow(0);
+}
+
+void TForm4::readSettings()
+{
+    int language = 0;
+    QPoint boardPlace(0, 0);
+    try {
+        const storage::SettingsFile settings = storage::SettingsFile::read();
+        language = settings.languageIndex();
+        boardPlace = settings.boardPosition();
+    } catch (const std::exception& error) {
+        // Reported once and read as defaults: the list and the language still come, and the user can go on.
+        ui::reportError(this, error);
+    }
+    const QSignalBlocker blocker(ComboBoxEx1);
+    ComboBoxEx1->setCurrentIndex(language);
+    if (m_context.placeBoard)
+        m_context.placeBoard(boardPlace);
 }
 
 void TForm4::Button1Click()

@@ -62,6 +62,7 @@ public:
     QLabel* Label12 = nullptr;
     QLabel* Label13 = nullptr;
     QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
     // The language pictures of ComboBoxEx1.
     QList<QIcon> ImageList1;
 
@@ -105,6 +106,10 @@ private:
     void openSelectedBoard();
     // Restores the list after a board could not be opened.
     void restoreAfterFailedOpen();
+    // Reads the language and the board window's place from the settings file; defaults when it cannot be read.
+    void readSettings();
+    // True for a mouse event on the list's empty part, below the last entry.
+    bool isOutsideEntries(const QEvent* event) const;
 
     StartWindowContext m_context;
     ui::ControlIndex m_controls;

@@ -53,9 +53,7 @@ void TForm4::addBoard()
         return;
     }
 
-    storage::IniFile file(path);
-    storage::writeBoardTemplate(file);
-    file.close();
+    storage::createBoardFile(path);
 
     // The entry may still be listed when its file was removed behind the program's back.
     if (!listHasEntry(*ListBox1, name))

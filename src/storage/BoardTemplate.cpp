@@ -18,4 +18,12 @@ void writeBoardTemplate(IniFile& file)
         file.writeInteger(CsvSection, column, 0);
 }
 
+void createBoardFile(const QString& path)
+{
+    // Built in memory first: key by key on the disk, a full disk could leave half a template behind.
+    IniFile file;
+    writeBoardTemplate(file);
+    file.saveAs(path);
+}
+
 } // namespace storage

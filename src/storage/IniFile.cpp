@@ -1,11 +1,13 @@
 #include "storage/IniFile.h"
 
 #include "storage/Errors.h"
+#include "storage/FileAccess.h"
+#include "storage/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace storage {
 
@@ -21,6 +23,15 @@ bool isBlank(QStringView line)
     return line.trimmed().isEmpty();
 }
 
+// Each line break becomes a blank, so that a written name or value stays on its own line.
+QString withoutLineBreaks(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    return text;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
@@ -33,14 +44,21 @@ void IniFile::open(const QString& path)
     m_path = path;
     m_sections.clear();
     m_sections.push_back(Section{});
+    m_encoding = Encoding::Utf8;
     m_open = true;
 
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
-    parse(file.readAll());
+    QByteArray bytes = readRegularFile(path, MaxFileSize);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        m_encoding = Encoding::Windows1252;
+        text = fromWindows1252(bytes);
+    }
+    parse(text);
 }
 
 void IniFile::close()
@@ -50,9 +68,8 @@ void IniFile::close()
     m_path.clear();
 }
 
-void IniFile::parse(const QByteArray& bytes)
+void IniFile::parse(const QString& text)
 {
-    const QString text = QString::fromUtf8(bytes);
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
@@ -169,8 +186,11 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
     return text->at(0) == u'1';
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::writeString(const QString& sectionName, const QString& keyName, const QString& valueText)
 {
+    const QString section = withoutLineBreaks(sectionName);
+    const QString key = withoutLineBreaks(keyName);
+    const QString value = withoutLineBreaks(valueText);
     if (section.isEmpty() || key.isEmpty())
         return;
     if (m_sections.empty())
@@ -214,17 +234,36 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 QByteArray IniFile::serialize() const
 {
-    QByteArray out;
+    Encoding used;
+    return encode(&used);
+}
+
+QByteArray IniFile::encode(Encoding* used) const
+{
+    QString text;
     for (const Section& s : m_sections)
         for (const Line& line : s.lines) {
-            out += line.text.toUtf8();
-            out += '\n';
+            text += line.text;
+            text += u'\n';
         }
-    return out;
+    if (m_encoding == Encoding::Windows1252) {
+        if (std::optional<QByteArray> bytes = toWindows1252(text)) {
+            *used = Encoding::Windows1252;
+            return *bytes;
+        }
+    }
+    *used = Encoding::Utf8;
+    return text.toUtf8();
 }
 
 void IniFile::flush()
 {
+    save();
+}
+
+void IniFile::saveAs(const QString& path)
+{
+    m_path = path;
     save();
 }
 
@@ -235,12 +274,10 @@ void IniFile::save()
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         throw IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
-    const QByteArray bytes = serialize();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_path, file.errorString()));
+    Encoding used;
+    writeFileSafely(m_path, encode(&used));
+    // Once written in UTF-8, the file is a UTF-8 file.
+    m_encoding = used;
 }
 
 } // namespace storage

@@ -1,6 +1,7 @@
 #include "storage/Paths.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace storage {
 
@@ -45,6 +46,30 @@ bool isPlainFileName(QStringView name)
         if (c == u'/' || c == u'\\' || c == QChar(0))
             return false;
     return true;
+}
+
+std::optional<QString> relativePathInFolder(QStringView name)
+{
+    if (name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(QChar(0)))
+        return std::nullopt;
+    // "C:x" is relative to the current folder of drive C on Windows, "C:\x" absolute: both leave the folder.
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (name.size() >= 2 && name.at(1) == u':' && isAsciiLetter(name.at(0)))
+        return std::nullopt;
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name.at(i) != u'/' && name.at(i) != u'\\')
+            continue;
+        const QStringView part = name.sliced(start, i - start);
+        start = i + 1;
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..")
+            return std::nullopt;
+        parts.append(part.toString());
+    }
+    return parts.join(u'/');
 }
 
 QString settingsFilePath()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace storage {
 
@@ -27,6 +30,14 @@ QString filePath(const QString& folder, const QString& fileName);
 // Whether name names a file directly in a folder: not empty, not "." or "..", no path separator ("/" or "\")
 // and no NUL, so program folder + folder + "/" + name cannot lead anywhere else.
 bool isPlainFileName(QStringView name);
+
+// The path below a folder that a name leads to, with "/" between its parts, or nullopt when the name could lead
+// out of the folder. "/" and "\" both separate parts (files written on Windows use "\"); empty and "." parts
+// are dropped, so "a\\b", "a//b" and "./a/./b" all give "a/b"; every other part is kept as written, case
+// included. Refused: a name that starts with a separator (absolute or network paths), one that starts with a
+// drive such as "C:", one with a ".." part, and one holding NUL. A name with no part left, such as "" or ".",
+// gives "": the folder itself.
+std::optional<QString> relativePathInFolder(QStringView name);
 
 QString settingsFilePath();
 // The board file of a board file name such as "Goblins.ini".

@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "ui/TypedInputFilter.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QInputDialog>
@@ -28,6 +30,12 @@ void Dialogs::install(Dialogs* replacement)
     g_replacement = replacement;
 }
 
+bool Dialogs::errorQuestion(QWidget* parent, const QString& text)
+{
+    error(parent, text);
+    return false;
+}
+
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);
@@ -48,11 +56,17 @@ bool QtDialogs::confirm(QWidget* parent, const QString& text)
 
 std::optional<QString> QtDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    // Like every other field of the program, one line only.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        TypedInputFilter::singleLine(edit);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial,
@@ -72,6 +86,14 @@ void QtDialogs::error(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtDialogs::errorQuestion(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    // Enter alone never takes the way out that loses data.
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace ui

@@ -29,6 +29,10 @@ public:
                                               const QList<QColor>& customColors) = 0;
     // The standard error box for an error that a handler did not catch.
     virtual void error(QWidget* parent, const QString& text) = 0;
+    // The standard error box with the buttons Yes and No instead of OK, No the default; true for Yes. For an
+    // error that leaves the user a way out (text ends in the question). Dialogs that cannot ask show the error
+    // and answer No.
+    virtual bool errorQuestion(QWidget* parent, const QString& text);
 
     // The dialogs in use; the Qt implementation unless a test has installed its own.
     static Dialogs& current();
@@ -46,6 +50,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
                                       const QList<QColor>& customColors) override;
     void error(QWidget* parent, const QString& text) override;
+    bool errorQuestion(QWidget* parent, const QString& text) override;
 };
 
 } // namespace ui

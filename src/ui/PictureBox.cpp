@@ -1,11 +1,75 @@
 #include "ui/PictureBox.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+
 namespace ui {
+
+namespace {
+
+// A board shows the same few pictures in nearly two hundred boxes of a handful of sizes: each picture file is
+// read once and each rendering made once for the whole program.
+struct RenderKey {
+    QString source;
+    int scaling;
+    QSize size;
+    qreal devicePixelRatio;
+    bool operator==(const RenderKey&) const = default;
+};
+
+size_t qHash(const RenderKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.source, key.scaling, key.size.width(), key.size.height(), key.devicePixelRatio);
+}
+
+struct PictureCache {
+    QHash<QString, std::shared_ptr<QSvgRenderer>> vectors;
+    QHash<QString, QImage> bitmaps;
+    QHash<RenderKey, QPixmap> renderings;
+};
+
+// Renderings of sizes a window passes through while it is resized are many; a full cache starts afresh.
+constexpr qsizetype MaxRenderings = 256;
+
+PictureCache* pictureCache()
+{
+    static PictureCache* cache = [] {
+        // Pixmaps must go before the application does.
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+        return new PictureCache;
+    }();
+    if (!cache)
+        cache = new PictureCache;
+    return cache;
+}
+
+QSvgRenderer& vectorPicture(const QString& source)
+{
+    std::shared_ptr<QSvgRenderer>& renderer = pictureCache()->vectors[source];
+    if (!renderer)
+        renderer = std::make_shared<QSvgRenderer>(source);
+    return *renderer;
+}
+
+const QImage& bitmapPicture(const QString& source)
+{
+    QHash<QString, QImage>& bitmaps = pictureCache()->bitmaps;
+    const auto found = bitmaps.constFind(source);
+    if (found != bitmaps.constEnd())
+        return *found;
+    return *bitmaps.insert(source, QImage(source));
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
@@ -35,6 +99,19 @@ void PictureBox::setScaling(Scaling scaling)
 
 QPixmap PictureBox::render(QSize size, qreal devicePixelRatio) const
 {
+    const RenderKey key{m_source, int(m_scaling), size, devicePixelRatio};
+    QHash<RenderKey, QPixmap>& renderings = pictureCache()->renderings;
+    if (const auto found = renderings.constFind(key); found != renderings.constEnd())
+        return *found;
+    if (renderings.size() >= MaxRenderings)
+        renderings.clear();
+    const QPixmap pixmap = renderUncached(size, devicePixelRatio);
+    renderings.insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap PictureBox::renderUncached(QSize size, qreal devicePixelRatio) const
+{
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
@@ -46,12 +123,12 @@ QPixmap PictureBox::render(QSize size, qreal devicePixelRatio) const
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF box(QPointF(0, 0), QSizeF(size));
     if (m_source.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(m_source);
-        if (m_scaling == Scaling::KeepProportions)
-            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        QSvgRenderer& renderer = vectorPicture(m_source);
+        renderer.setAspectRatioMode(m_scaling == Scaling::KeepProportions ? Qt::KeepAspectRatio
+                                                                           : Qt::IgnoreAspectRatio);
         renderer.render(&painter, box);
     } else {
-        QImage image(m_source);
+        const QImage& image = bitmapPicture(m_source);
         if (!image.isNull()) {
             QSizeF target = QSizeF(image.size());
             if (m_scaling == Scaling::Stretch)

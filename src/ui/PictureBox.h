@@ -26,7 +26,8 @@ public:
     void setScaling(Scaling scaling);
     Scaling scaling() const { return m_scaling; }
 
-    // The picture as it is shown in a box of size (device-independent pixels), at the given pixel ratio.
+    // The picture as it is shown in a box of size (device-independent pixels), at the given pixel ratio. Made
+    // once for the whole program for each picture, scaling, size and pixel ratio.
     QPixmap render(QSize size, qreal devicePixelRatio) const;
     // The picture as this control shows it now.
     QPixmap renderedPicture() const;
@@ -39,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPixmap renderUncached(QSize size, qreal devicePixelRatio) const;
+
     QString m_source;
     Scaling m_scaling = Scaling::KeepProportions;
     mutable QPixmap m_cache;

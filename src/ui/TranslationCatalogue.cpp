@@ -1,5 +1,7 @@
 #include "ui/TranslationCatalogue.h"
 
+#include "storage/FileAccess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -292,8 +294,9 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readPo(const QString& 
 std::optional<TranslationCatalogue> TranslationCatalogue::readMo(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
+    // Only a regular file: opening a FIFO or device in the languages folder could block for good.
+    if (const std::optional<QString> reason = storage::openRegularFile(file)) {
+        setError(error, *reason);
         return std::nullopt;
     }
     if (file.size() > MaxMoFileSize) {

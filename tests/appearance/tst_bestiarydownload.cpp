@@ -5,6 +5,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTest>
@@ -45,6 +46,15 @@ private:
     std::function<void()> m_cancel;
 };
 
+// The largest buffer the kernel gives one end of a TCP connection for receiving (tcp_rmem) or sending (tcp_wmem).
+qint64 largestSocketBuffer(const char* setting)
+{
+    QFile file(u"/proc/sys/net/ipv4/"_s + QLatin1StringView(setting));
+    const QList<QByteArray> values = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ')
+                                                                     : QList<QByteArray>{};
+    return values.size() == 3 ? values.at(2).toLongLong() : 16 * 1024 * 1024;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FetchResult::Outcome)
@@ -73,6 +83,10 @@ private Q_SLOTS:
     void stalledServerTimesOut();
     void progressAppearsOnlyForSlowTransfers();
     void cancelStopsTheTransfer();
+    void brokenTransfer_data();
+    void brokenTransfer();
+    void tricklingServerMeetsTheDeadline();
+    void pushingServerIsStoppedNearTheCap();
 
 private:
     FetchResult fetchWith(const QString& address, DownloadOptions options = {},
@@ -95,6 +109,15 @@ void TestBestiaryDownload::initTestCase()
     TestHttpServer::Response partial = TestHttpServer::ok(QByteArray(1000, 'x'));
     partial.stallAfterBytes = 100;
     m_http.setResponse("/partial", partial);
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    m_http.setResponse("/chunked", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n0\r\n\r\n"));
+    m_http.setResponse("/chunked-empty", TestHttpServer::rawBytes(chunkedHead + "0\r\n\r\n"));
+    m_http.setResponse("/chunk-size-not-hex",
+                       TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
+    m_http.setResponse("/length-cut-short",
+                       TestHttpServer::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
+                                                "Ork;12\n"));
+    m_http.setResponse("/trickle", TestHttpServer::trickle(QByteArray(1000, 'x'), 300));
     // /hop/<n> redirects n times before answering.
     m_http.handler = [](const QByteArray& path) {
         if (path.startsWith("/hop/")) {
@@ -185,33 +208,37 @@ void TestBestiaryDownload::address()
     QCOMPARE(appearance::downloadUrl(address).has_value(), accepted);
 }
 
-// A "CSV Filename" that would lead outside the folder csv names no target.
+// The target is the file the bestiary reader reads: the "CSV Filename" value trimmed, below the folder csv, "\\"
+// separating folders too; a value that would lead outside the folder csv, or names csv itself, names no target.
 void TestBestiaryDownload::targetPath_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("plain") << u"Vitrack.csv"_s << true;
-    QTest::newRow("dots inside") << u"my..list.csv"_s << true;
-    QTest::newRow("blank inside") << u"Neue Liste.csv"_s << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("dot") << u"."_s << false;
-    QTest::newRow("dot dot") << u".."_s << false;
-    QTest::newRow("parent folder") << u"../Vitrack.csv"_s << false;
-    QTest::newRow("backslash parent") << u"..\\Vitrack.csv"_s << false;
-    QTest::newRow("subfolder") << u"old/Vitrack.csv"_s << false;
-    QTest::newRow("absolute") << u"/tmp/Vitrack.csv"_s << false;
-    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+    QTest::addColumn<QString>("target"); // relative to the program folder; empty: no target
+    QTest::newRow("plain") << u"Vitrack.csv"_s << u"csv/Vitrack.csv"_s;
+    QTest::newRow("dots inside") << u"my..list.csv"_s << u"csv/my..list.csv"_s;
+    QTest::newRow("blank inside") << u"Neue Liste.csv"_s << u"csv/Neue Liste.csv"_s;
+    QTest::newRow("control character after the name") << u"Vitrack.csv\x01"_s << u"csv/Vitrack.csv"_s;
+    QTest::newRow("subfolder") << u"old/Vitrack.csv"_s << u"csv/old/Vitrack.csv"_s;
+    QTest::newRow("subfolder, backslash") << u"Bestiarien\\Orks.csv"_s << u"csv/Bestiarien/Orks.csv"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("dot") << u"."_s << QString();
+    QTest::newRow("dot dot") << u".."_s << QString();
+    QTest::newRow("parent folder") << u"../Vitrack.csv"_s << QString();
+    QTest::newRow("backslash parent") << u"..\\Vitrack.csv"_s << QString();
+    QTest::newRow("absolute") << u"/tmp/Vitrack.csv"_s << QString();
+    QTest::newRow("drive") << u"C:\\Vitrack.csv"_s << QString();
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
 }
 
 void TestBestiaryDownload::targetPath()
 {
     QFETCH(QString, name);
-    QFETCH(bool, accepted);
+    QFETCH(QString, target);
     TestFolder folder;
     const std::optional<QString> path = appearance::bestiaryTargetPath(name);
-    QCOMPARE(path.has_value(), accepted);
-    if (accepted)
-        QCOMPARE(*path, folder.filePath(u"csv/"_s + name));
+    QCOMPARE(path.has_value(), !target.isEmpty());
+    if (path)
+        QCOMPARE(*path, folder.filePath(target));
 }
 
 // Storing replaces the whole content of an existing bestiary file.
@@ -328,6 +355,63 @@ void TestBestiaryDownload::cancelStopsTheTransfer()
     QCOMPARE(result.outcome, FetchResult::Outcome::Cancelled);
     QVERIFY(result.body.isEmpty());
     QCOMPARE(progress.finishes, 1);
+}
+
+// A body whose framing breaks (a chunk size that is no hexadecimal number, a body shorter than its announced
+// length) fails like any other failed transfer, and so does a chunked body without data, which looks the same.
+void TestBestiaryDownload::brokenTransfer_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FetchResult::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("body");
+    using O = FetchResult::Outcome;
+    QTest::newRow("chunked") << u"/chunked"_s << O::Received << QByteArray("Ork;12\n");
+    QTest::newRow("chunked without data") << u"/chunked-empty"_s << O::Failed << QByteArray();
+    QTest::newRow("chunk size not hexadecimal") << u"/chunk-size-not-hex"_s << O::Failed << QByteArray();
+    QTest::newRow("shorter than its length") << u"/length-cut-short"_s << O::Failed << QByteArray();
+}
+
+void TestBestiaryDownload::brokenTransfer()
+{
+    QFETCH(QString, path);
+    QFETCH(FetchResult::Outcome, outcome);
+    QFETCH(QByteArray, body);
+    const FetchResult result = fetchWith(m_http.url(path));
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.body, body);
+    QCOMPARE(result.error.isEmpty(), outcome == FetchResult::Outcome::Received);
+}
+
+// A server that keeps sending a byte now and then, never idle long enough for the idle time-out, still fails the
+// download once the whole transfer has taken longer than its deadline.
+void TestBestiaryDownload::tricklingServerMeetsTheDeadline()
+{
+    DownloadOptions options;
+    options.transferTimeoutMs = 5'000;
+    options.deadlineMs = 1'500;
+    RecordingProgress progress;
+    options.progressDelayMs = 0;
+    const FetchResult result = fetchWith(m_http.url(u"/trickle"_s), options, &progress);
+    QCOMPARE(result.outcome, FetchResult::Outcome::Failed);
+    QVERIFY2(result.error.contains(u"1500"_s), qPrintable(result.error));
+    // Bytes kept coming, so it was not the idle time-out that ended it.
+    QVERIFY(progress.lastReceived > 0);
+}
+
+// A server that pushes far more than the size limit, faster than it is read, is stopped with a failure before it
+// has pushed much more than the limit and the read buffer: the download never takes in more than that.
+void TestBestiaryDownload::pushingServerIsStoppedNearTheCap()
+{
+    PushingHttpServer server;
+    DownloadOptions options;
+    QCOMPARE(options.maxBytes, 64 * 1024 * 1024);
+    const FetchResult result = fetchWith(server.url(), options);
+    QCOMPARE(result.outcome, FetchResult::Outcome::Failed);
+    QVERIFY(result.body.isEmpty());
+    // Room for what the kernel buffers at the two ends of a loopback connection on its own.
+    const qint64 socketBuffers = largestSocketBuffer("tcp_rmem") + largestSocketBuffer("tcp_wmem");
+    QVERIFY2(server.pushed() <= options.maxBytes + options.readBufferBytes + socketBuffers,
+             qPrintable(QString::number(server.pushed())));
 }
 
 QTEST_GUILESS_MAIN(TestBestiaryDownload)

@@ -1,5 +1,6 @@
 #include "appearance/DownloadFlow.h"
 #include "storage/Errors.h"
+#include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
@@ -13,9 +14,12 @@
 #include <QNetworkProxy>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using appearance::DownloadOutcome;
@@ -76,6 +80,7 @@ private Q_SLOTS:
     void cancelLeavesEverything();
     void progressDialogCancel();
     void reloadFailureIsReported();
+    void fullDiskIsAFailedDownload();
     void textsAreReadWhenShown();
     void otherWindowsTakeNoInput();
 
@@ -125,6 +130,10 @@ void TestDownloadFlow::initTestCase()
     TestHttpServer::Response partial = TestHttpServer::ok(QByteArray(1000, 'x'));
     partial.stallAfterBytes = 100;
     m_http.setResponse("/partial.csv", partial);
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
+    m_http.setResponse("/chunked.csv",
+                       TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n8\r\nGoblin;7\r\n0\r\n\r\n"));
 
     m_https.setResponse("/lf.csv", TestHttpServer::ok("Ork;12\nGoblin;7"));
     m_https.setResponse("/down.csv", TestHttpServer::redirect(m_http.url(u"/lf.csv"_s).toLatin1()));
@@ -202,7 +211,9 @@ void TestDownloadFlow::download_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("board");   // extra lines of section "CSV Reading Defaults", "|" between them
     QTest::addColumn<QString>("trust");   // certificate the client trusts; empty: the system's
-    QTest::addColumn<QString>("layout");  // "csv": folder csv with the old list; "nocsv"; "folder" at the file
+    // "csv": folder csv with the old list; "nocsv"; "folder" at the file; "subfolder": also an old list in
+    // csv/Bestiarien/Orks.csv; "subfile": a file at csv/Sub
+    QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<DownloadOutcome>("outcome");
     QTest::addColumn<QStringList>("shown");
@@ -283,9 +294,33 @@ void TestDownloadFlow::download_data()
     QTest::newRow("CSV Filename leading out of csv")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=../Vitrack.csv"_s << loopback << csv << true << D::Failed
         << failure << QString() << QByteArray() << true;
-    QTest::newRow("CSV Filename in a subfolder")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=ini/Board.ini"_s << loopback << csv << true << D::Failed
+    QTest::newRow("CSV Filename naming another folder lands below csv")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=ini/Board.ini"_s << loopback << csv << false << D::Stored
+        << question << u"csv/ini/Board.ini"_s << lfStored << true;
+    QTest::newRow("CSV Filename in a new subfolder")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << csv << true << D::Activated
+        << question << u"csv/Sub/New.csv"_s << lfStored << true;
+    QTest::newRow("CSV Filename in a subfolder, backslash")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Bestiarien\\Orks.csv"_s << loopback << u"subfolder"_s << false
+        << D::Stored << question << u"csv/Bestiarien/Orks.csv"_s << lfStored << true;
+    QTest::newRow("CSV Filename with a control character after it")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Vitrack.csv\x01"_s << loopback << csv << false << D::Stored
+        << question << vitrack << lfStored << true;
+    QTest::newRow("a file stands at the subfolder")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << u"subfile"_s << true << D::Failed
         << failure << QString() << QByteArray() << true;
+    QTest::newRow("folder csv missing, subfolder named")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << u"nocsv"_s << true << D::Failed
+        << failure << QString() << QByteArray() << true;
+    QTest::newRow("CSV Filename with a drive")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=C:\\Vitrack.csv"_s << loopback << csv << true << D::Failed
+        << failure << QString() << QByteArray() << true;
+    QTest::newRow("chunk size no number")
+        << u"%HTTP%/bad-chunk.csv"_s << QString() << loopback << csv << true << D::Failed << failure
+        << QString() << QByteArray() << true;
+    QTest::newRow("chunked list")
+        << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored << question << vitrack
+        << lfStored << true;
     QTest::newRow("CSV Filename absolute")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=/tmp/Vitrack.csv"_s << loopback << csv << true << D::Failed
         << failure << QString() << QByteArray() << true;
@@ -319,6 +354,10 @@ void TestDownloadFlow::download()
     } else if (layout == u"folder") {
         QVERIFY(QFile::remove(m_folder->filePath(u"csv/Vitrack.csv"_s)));
         m_folder->write(u"csv/Vitrack.csv/keep.txt"_s, "keep");
+    } else if (layout == u"subfolder") {
+        m_folder->write(u"csv/Bestiarien/Orks.csv"_s, OldList);
+    } else if (layout == u"subfile") {
+        m_folder->write(u"csv/Sub"_s, "a file");
     }
     const QMap<QString, QByteArray> before = snapshot(m_folder->path());
     const int requestsBefore = allRequests();
@@ -344,8 +383,13 @@ void TestDownloadFlow::download()
     QCOMPARE(allRequests() > requestsBefore, requested);
 
     QMap<QString, QByteArray> expected = before;
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         expected.insert(target, stored);
+        // Folders made on the way to the target.
+        for (QString folder = target.section(u'/', 0, -2); folder.contains(u'/');
+             folder = folder.section(u'/', 0, -2))
+            expected.insert(folder, expected.value(folder, "<folder>"));
+    }
     QCOMPARE(snapshot(m_folder->path()), expected);
 }
 
@@ -410,6 +454,25 @@ void TestDownloadFlow::reloadFailureIsReported()
     QCOMPARE(dialogs.texts(u"confirm"_s), QStringList{u"Activate?"_s});
     QCOMPARE(dialogs.texts(u"message"_s), QStringList{u"Failed!"_s});
     QCOMPARE(m_folder->read(u"csv/Vitrack.csv"_s), QByteArray("Name;HP\r\nOrk;12\r\n"));
+}
+
+// A download that cannot be written because the disk is full is a failed download: the old list stays whole
+// and nobody is asked to activate a list that was never stored.
+void TestDownloadFlow::fullDiskIsAFailedDownload()
+{
+    const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+    storage::setWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    const auto restore = qScopeGuard([] { storage::setWriteFunctionForTests(nullptr); });
+    FakeDialogs dialogs;
+    dialogs.answers.enqueue(true);
+    QCOMPARE(appearance::runBestiaryDownload(context(u"%HTTP%/crlf.csv"_s)), DownloadOutcome::Failed);
+    QCOMPARE(dialogs.texts(u"confirm"_s), QStringList());
+    QCOMPARE(dialogs.texts(u"message"_s), QStringList{u"Failed!"_s});
+    QCOMPARE(m_reloads, 0);
+    QCOMPARE(snapshot(m_folder->path()), before);
 }
 
 // Message texts are read when they are shown, not when the click starts.

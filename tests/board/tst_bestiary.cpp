@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,6 +84,12 @@ private Q_SLOTS:
     void takesFastPathOnlyWhereExact();
     void loads_data();
     void loads();
+    void resolvesBestiaryFile_data();
+    void resolvesBestiaryFile();
+    void boardReadsBestiaryFromSubfolder();
+    void readsLinesOfManyCells_data();
+    void readsLinesOfManyCells();
+    void keepsMemoryInProportion();
 };
 
 // The bestiary settings take their defaults when absent or not integers, and keep present empty texts.
@@ -450,8 +459,13 @@ void TestBestiary::loads_data()
     QTest::newRow("parent folder") << u"../outside.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
     QTest::newRow("parent") << u".."_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
     QTest::newRow("absolute") << u"/etc/passwd"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
-    QTest::newRow("subfolder") << u"sub/inner.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
-    QTest::newRow("backslash") << u"sub\\inner.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
+    QTest::newRow("subfolder") << u"sub/inner.csv"_s << int(BestiaryLoad::Loaded) << u"csv/sub/inner.csv"_s
+                               << QStringList{u"Inner:1,2,3,4,5,6,7"_s};
+    QTest::newRow("backslash") << u"sub\\inner.csv"_s << int(BestiaryLoad::Loaded) << u"csv/sub/inner.csv"_s
+                               << QStringList{u"Inner:1,2,3,4,5,6,7"_s};
+    QTest::newRow("drive") << u"C:\\Vitrack.csv"_s << int(BestiaryLoad::Refused) << u""_s << QStringList{};
+    QTest::newRow("missing subfolder") << u"none/Vitrack.csv"_s << int(BestiaryLoad::Missing)
+                                       << u"csv/none/Vitrack.csv"_s << QStringList{};
 }
 
 void TestBestiary::loads()
@@ -477,6 +491,130 @@ void TestBestiary::loads()
     QCOMPARE(load.reason.isEmpty(), status != BestiaryLoad::Unreadable);
     QTEST(describe(load.bestiary.npcs), "npcs");
     QVERIFY(load.bestiary.monsters.isEmpty());
+}
+
+// A "CSV Filename" value names a path below the folder csv: "/" and "\\" separate, empty and "." parts are dropped,
+// case and blanks inside stay, and only names that could lead out of csv are refused (nullopt).
+void TestBestiary::resolvesBestiaryFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<std::optional<QString>>("path");
+    const std::optional<QString> refused;
+    const auto in = [](const QString& path) { return std::optional<QString>(path); };
+    QTest::newRow("plain") << u"Vitrack.csv"_s << in(u"Vitrack.csv"_s);
+    QTest::newRow("case kept") << u"BESTIARIEN/orks.CSV"_s << in(u"BESTIARIEN/orks.CSV"_s);
+    QTest::newRow("slash") << u"Bestiarien/Orks.csv"_s << in(u"Bestiarien/Orks.csv"_s);
+    QTest::newRow("backslash") << u"Bestiarien\\Orks.csv"_s << in(u"Bestiarien/Orks.csv"_s);
+    QTest::newRow("two levels, mixed") << u"a\\b/c.csv"_s << in(u"a/b/c.csv"_s);
+    QTest::newRow("double backslash") << u"a\\\\b"_s << in(u"a/b"_s);
+    QTest::newRow("double slash") << u"a//b"_s << in(u"a/b"_s);
+    QTest::newRow("dot parts dropped") << u"./a/./b.csv"_s << in(u"a/b.csv"_s);
+    QTest::newRow("trailing separator") << u"a/b.csv/"_s << in(u"a/b.csv"_s);
+    QTest::newRow("dots inside a name") << u"my..list.csv"_s << in(u"my..list.csv"_s);
+    QTest::newRow("three dots") << u".../x.csv"_s << in(u".../x.csv"_s);
+    QTest::newRow("blanks inside") << u"Neue Liste/Orks 2.csv"_s << in(u"Neue Liste/Orks 2.csv"_s);
+    QTest::newRow("colon later") << u"ab:c.csv"_s << in(u"ab:c.csv"_s);
+    QTest::newRow("control characters trimmed") << u"\x01 Vitrack.csv\x02\t"_s << in(u"Vitrack.csv"_s);
+    QTest::newRow("empty: folder csv") << QString() << in(QString());
+    QTest::newRow("blanks only: folder csv") << u" \t"_s << in(QString());
+    QTest::newRow("dot: folder csv") << u"."_s << in(QString());
+    QTest::newRow("dot slash: folder csv") << u"./"_s << in(QString());
+    QTest::newRow("absolute") << u"/etc/passwd"_s << refused;
+    QTest::newRow("absolute backslash") << u"\\x.csv"_s << refused;
+    QTest::newRow("network path") << u"\\\\server\\share\\x.csv"_s << refused;
+    QTest::newRow("drive") << u"C:\\x.csv"_s << refused;
+    QTest::newRow("drive-relative") << u"c:x.csv"_s << refused;
+    QTest::newRow("drive only") << u"D:"_s << refused;
+    QTest::newRow("dot dot") << u".."_s << refused;
+    QTest::newRow("parent first") << u"../x.csv"_s << refused;
+    QTest::newRow("parent inside") << u"a/../x.csv"_s << refused;
+    QTest::newRow("parent after backslash") << u"a\\..\\..\\x.csv"_s << refused;
+    QTest::newRow("parent last") << u"a/.."_s << refused;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b.csv") << refused;
+}
+
+void TestBestiary::resolvesBestiaryFile()
+{
+    QFETCH(QString, value);
+    QTEST(board::bestiaryRelativePath(value), "path");
+}
+
+// A board file written on Windows that names "Bestiarien\\Orks.csv" offers the creatures of
+// csv/Bestiarien/Orks.csv.
+void TestBestiary::boardReadsBestiaryFromSubfolder()
+{
+    TestFolder folder;
+    folder.makeWorkingFolders();
+    folder.write(u"csv/Bestiarien/Orks.csv"_s, creature("Ork"));
+    folder.write(u"csv/Vitrack.csv"_s, creature("Goblin"));
+    const BestiarySettings settings = settingsFrom("CSV Filename=Bestiarien\\Orks.csv\r\n");
+    const BestiaryLoad load = BestiaryLoad::load(settings, QLocale::c());
+    QCOMPARE(int(load.status), int(BestiaryLoad::Loaded));
+    QCOMPARE(load.path, folder.filePath(u"csv/Bestiarien/Orks.csv"_s));
+    QCOMPARE(describe(load.bestiary.npcs), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
+}
+
+// A line of many thousands of cells yields the creature of its configured columns, wherever those lie, and the
+// lines around it read as usual.
+void TestBestiary::readsLinesOfManyCells_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("npcs");
+    QTest::addColumn<QStringList>("monsters");
+
+    // 50,000 quoted cells with doubled quotes, the configured ones among them.
+    QList<QByteArray> cells(50000, QByteArray("\"a\"\"b\""));
+    cells[20001] = "\"Ork \"\"X\"\"\"";
+    cells[40002] = "\"31\"";
+    for (const int column : {3, 4, 5, 6})
+        cells[column] = QByteArray::number(column - 1);
+    cells[30000] = "6";
+    cells[8] = "7";
+    cells[49999] = "M";
+    QTest::newRow("long tail after the values")
+        << QByteArray()
+        << creature("Aal") + "NSC;Ork;1;2;3;4;5;6;7" + QByteArray(100000, ';') + "\n" + creature("Zwerg")
+        << QStringList{u"Aal:1,2,3,4,5,6,7"_s, u"Ork:1,2,3,4,5,6,7"_s, u"Zwerg:1,2,3,4,5,6,7"_s} << QStringList{};
+    QTest::newRow("columns far out between quoted cells")
+        << QByteArray("Name=20001\nLebenskraft=40002\nZauber=30000\nCheck Monster=M\nCheck Monster COL=49999\n")
+        << cells.join(';') + '\n' + creature("Zwerg") << QStringList{} << QStringList{u"Ork \"X\":31,2,3,4,5,6,7"_s};
+    QTest::newRow("far kind column missing")
+        << QByteArray("Check Monster=M\nCheck Monster COL=60000\n")
+        << "M;Ork;1;2;3;4;5;6;7" + QByteArray(59990, ';') + "\nM;Orkan;1;2;3;4;5;6;7" + QByteArray(59992, ';') + "M\n"
+        << QStringList{u"Ork:1,2,3,4,5,6,7"_s} << QStringList{u"Orkan:1,2,3,4,5,6,7"_s};
+}
+
+void TestBestiary::readsLinesOfManyCells()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, csv);
+    const Bestiary bestiary = Bestiary::parse(csv, settingsFrom(ini), QLocale::c());
+    QTEST(describe(bestiary.npcs), "npcs");
+    QTEST(describe(bestiary.monsters), "monsters");
+}
+
+// Reading a bestiary whose one line is 8 MiB of separators takes memory in proportion to the file, not a record
+// for each of its eight million cells.
+void TestBestiary::keepsMemoryInProportion()
+{
+    const qsizetype size = 8 * 1024 * 1024;
+    QByteArray csv = "NSC;Ork;1;2;3;4;5;6;7";
+    csv.append(size - csv.size() - 1, ';');
+    csv.append('M');
+    const BestiarySettings settings = settingsFrom(QByteArrayLiteral("Check Monster=M\nCheck Monster COL=") +
+                                                   QByteArray::number(size - 14) + '\n');
+    const auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss);
+    };
+    const qint64 before = peakKiB();
+    const Bestiary bestiary = Bestiary::parse(csv, settings, QLocale::c());
+    const qint64 grown = peakKiB() - before;
+    QCOMPARE(describe(bestiary.monsters), QStringList{u"Ork:1,2,3,4,5,6,7"_s});
+    // The file itself is in memory already; twice its size more leaves room for the reader's own buffers.
+    QVERIFY2(grown * 1024 <= 2 * size, qPrintable(u"peak grew by %1 KiB"_s.arg(grown)));
 }
 
 QTEST_GUILESS_MAIN(TestBestiary)

@@ -844,8 +844,7 @@ void TestBoardWindow::failedSaveKeepsTheBoardOpen_data()
 
     QTest::newRow("board file is a folder, closing") << true << true;
     QTest::newRow("board file is a folder, Ctrl+I") << true << false;
-    QTest::newRow("setup folder is a file, closing") << false << true;
-    QTest::newRow("setup folder is a file, Ctrl+I") << false << false;
+    // A settings file that cannot be written keeps no board open (tst_boardfaults).
 }
 
 // A board that cannot be saved shows the error box and stays open, with what was typed; once the cause is gone,

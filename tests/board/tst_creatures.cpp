@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +53,15 @@ void typeAndEnter(QComboBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Picks ork in ComboBox_1_3 and tracks its hit points down to 12: the panel then shows "12,8,9,,8,,".
+bool pickOrkWithTrackedHitPoints(BoardSession& session, QComboBox* box)
+{
+    if (!pick(box, 2))
+        return false;
+    session.edit(u"Edit_HP_2_3"_s)->setText(u"12"_s);
+    return panelValues(session, 2, 3) == u"12,8,9,,8,,"_s;
+}
+
 } // namespace
 
 class TestCreatures : public QObject {
@@ -71,6 +82,13 @@ private Q_SLOTS:
     void typedNameAndEnterPicks();
     void typedNonsenseChangesNothing();
     void boxesShareOneListPerKind();
+    void wheelChangesNoCreature_data();
+    void wheelChangesNoCreature();
+    void arrowKeysOpenTheList_data();
+    void arrowKeysOpenTheList();
+    void clickThenTypePicks_data();
+    void clickThenTypePicks();
+    void laterClickPlacesTheCaret();
 };
 
 // The NPC boxes offer the NPCs and the monster boxes the monsters, sorted, after the blank entry; the boxes take
@@ -374,6 +392,169 @@ void TestCreatures::boxesShareOneListPerKind()
     QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_2_1"_s), 2));
     QCOMPARE(session.board().findControl<QComboBox>(u"ComboBox_3_1"_s)->currentIndex(), 0);
     QCOMPARE(session.board().findControl<QComboBox>(u"ComboBox_2_2"_s)->currentIndex(), 0);
+}
+
+// A wheel notch over a creature box, focused or not, over its edit line or its arrow, changes neither its entry
+// nor its panel's values (the hit points being tracked included), and does not take the focus.
+void TestCreatures::wheelChangesNoCreature_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("overEditLine");
+    QTest::addColumn<int>("notch");
+
+    QTest::newRow("unfocused, edit line, up") << false << true << 120;
+    QTest::newRow("unfocused, edit line, down") << false << true << -120;
+    QTest::newRow("unfocused, arrow, up") << false << false << 120;
+    QTest::newRow("focused, edit line, up") << true << true << 120;
+    QTest::newRow("focused, edit line, down") << true << true << -120;
+    QTest::newRow("focused, arrow, down") << true << false << -120;
+}
+
+void TestCreatures::wheelChangesNoCreature()
+{
+    QFETCH(bool, focused);
+    QFETCH(bool, overEditLine);
+    QFETCH(int, notch);
+
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
+    QVERIFY(pickOrkWithTrackedHitPoints(session, box));
+    QLineEdit* other = session.edit(u"Edit_HP_1_1"_s);
+    if (focused)
+        box->setFocus(Qt::TabFocusReason);
+    else
+        other->setFocus(Qt::MouseFocusReason);
+
+    QWidget* target = overEditLine ? static_cast<QWidget*>(box->lineEdit()) : box;
+    const QPoint position =
+        overEditLine ? box->lineEdit()->rect().center() : QPoint(box->width() - 4, box->height() / 2);
+    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, notch), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Marked as coming from the window system, so that it travels up from the edit line and may move the focus
+    // as a real notch does.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::sendEvent(target, &wheel);
+
+    QCOMPARE(box->currentIndex(), 2);
+    QCOMPARE(box->currentText(), u"ork"_s);
+    QCOMPARE(panelValues(session, 2, 3), u"12,8,9,,8,,"_s);
+    QCOMPARE(QApplication::focusWidget(), focused ? static_cast<QWidget*>(box) : other);
+}
+
+// Up, Down, Page Up and Page Down in a closed creature box open its list at the entry shown instead of stepping
+// to the next creature; a creature picked from that list with Enter fills the panel as usual.
+void TestCreatures::arrowKeysOpenTheList_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Up") << Qt::Key_Up << Qt::KeyboardModifiers();
+    QTest::newRow("Down") << Qt::Key_Down << Qt::KeyboardModifiers();
+    QTest::newRow("Page Up") << Qt::Key_PageUp << Qt::KeyboardModifiers();
+    QTest::newRow("Page Down") << Qt::Key_PageDown << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Up") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Alt+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void TestCreatures::arrowKeysOpenTheList()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
+    QVERIFY(pickOrkWithTrackedHitPoints(session, box));
+    box->setFocus(Qt::TabFocusReason);
+    session.pressKey(key, modifiers);
+
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), 2);
+    QCOMPARE(box->currentIndex(), 2);
+    QCOMPARE(box->currentText(), u"ork"_s);
+    QCOMPARE(panelValues(session, 2, 3), u"12,8,9,,8,,"_s);
+
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentText(), u"Troll"_s);
+    QCOMPARE(panelValues(session, 2, 3), u"30,10,14,,7,,"_s);
+}
+
+// Clicking into the edit line of a creature box while another field has the focus selects the whole entry, so a
+// name typed next replaces it, completes, and Enter picks that creature.
+void TestCreatures::clickThenTypePicks_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("clickAt"); // per cent of the edit line's width
+
+    QTest::newRow("blank entry, middle") << 0 << 50;
+    QTest::newRow("blank entry, right end") << 0 << 95;
+    QTest::newRow("creature, left end") << 3 << 5;
+    QTest::newRow("creature, middle") << 3 << 30;
+}
+
+void TestCreatures::clickThenTypePicks()
+{
+    QFETCH(int, shown);
+    QFETCH(int, clickAt);
+
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_4"_s);
+    if (shown != 0)
+        QVERIFY(pick(box, shown));
+    QLineEdit* other = session.edit(u"Edit_PA_1_2"_s);
+    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+    QCOMPARE(QApplication::focusWidget(), other);
+
+    QLineEdit* edit = box->lineEdit();
+    const QPoint at(edit->width() * clickAt / 100, edit->height() / 2);
+    QTest::mousePress(edit, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(edit->selectedText(), box->currentText());
+
+    QTest::keyClicks(QApplication::focusWidget(), u"Gob"_s);
+    QCOMPARE(edit->text(), u"Goblin"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(box->currentIndex(), 1);
+    QCOMPARE(box->currentText(), u"Goblin"_s);
+    QCOMPARE(panelValues(session, 2, 4), u"7,5,6,4,9,,"_s);
+}
+
+// Once a creature box has the focus, a further click places the caret where it lands, as in any edit line.
+void TestCreatures::laterClickPlacesTheCaret()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_2_2"_s);
+    QVERIFY(pick(box, 1));
+    session.edit(u"Edit_PA_1_2"_s)->setFocus(Qt::MouseFocusReason);
+    QLineEdit* edit = box->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
+    QCOMPARE(edit->selectedText(), u"Drache"_s);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, edit->height() / 2));
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edit->cursorPosition(), 6);
 }
 
 QTEST_MAIN(TestCreatures)

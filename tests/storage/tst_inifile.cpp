@@ -1,6 +1,7 @@
 #include "storage/BoardTemplate.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
+#include "storage/Windows1252.h"
 
 #include "support/BoardFixtures.h"
 #include "support/TestFolder.h"
@@ -25,6 +26,11 @@ private Q_SLOTS:
     void failedWriteNamesPathAndKeepsOldFile();
     void parseInteger_data();
     void parseInteger();
+    void writesNoLineBreaks_data();
+    void writesNoLineBreaks();
+    void keepsTheFilesEncoding_data();
+    void keepsTheFilesEncoding();
+    void windows1252RoundTrip();
 };
 
 // Reads follow the INI conventions: case-insensitive names, trimmed values, ';' inside values, typed defaults.
@@ -288,6 +294,126 @@ void TestIniFile::parseInteger()
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(*parsed, value);
+}
+
+void TestIniFile::writesNoLineBreaks_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("readSection");
+    QTest::addColumn<QString>("readKey");
+    QTest::addColumn<QString>("readValue");
+
+    QTest::newRow("LF in a value") << "Panel 1" << "Name" << "x\nHP=99" << "Panel 1" << "Name" << "x HP=99";
+    QTest::newRow("CR LF in a value") << "Panel 1" << "Name" << "x\r\n[Colors]" << "Panel 1" << "Name"
+                                      << "x  [Colors]";
+    QTest::newRow("CR in a value") << "Panel 1" << "Name" << "x\rHP=99" << "Panel 1" << "Name" << "x HP=99";
+    QTest::newRow("line separator in a value") << "Panel 1" << "Name" << QStringLiteral("x\u2028HP=99") << "Panel 1"
+                                               << "Name" << "x HP=99";
+    QTest::newRow("paragraph separator in a value") << "Panel 1" << "Name" << QStringLiteral("x\u2029[Colors]")
+                                                    << "Panel 1" << "Name" << "x [Colors]";
+    QTest::newRow("LF in a key") << "Panel 1" << "Name\nHP" << "99" << "Panel 1" << "Name HP" << "99";
+    QTest::newRow("LF in a section name") << "Panel 1\n[Colors]" << "HP" << "99" << "Panel 1 [Colors]" << "HP"
+                                          << "99";
+}
+
+// A line break in a written section name, key or value becomes a blank: after a reread the text is there with
+// blanks, and no key or section of its own has sprung from it.
+void TestIniFile::writesNoLineBreaks()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, readSection);
+    QFETCH(QString, readKey);
+    QFETCH(QString, readValue);
+
+    TestFolder folder;
+    const QString path = folder.filePath(QStringLiteral("ini/Goblins.ini"));
+    IniFile(path).writeString(section, key, value);
+
+    const QByteArray bytes = folder.read(QStringLiteral("ini/Goblins.ini"));
+    QCOMPARE(bytes.count('\n'), 2);
+    QVERIFY(!bytes.contains('\r'));
+    QVERIFY(!bytes.contains("\xE2\x80\xA8"));
+    QVERIFY(!bytes.contains("\xE2\x80\xA9"));
+    const IniFile reread(path);
+    QCOMPARE(reread.readString(readSection, readKey, QStringLiteral("missing")), readValue);
+    QVERIFY(!reread.hasSection(QStringLiteral("Colors")));
+    QVERIFY(!reread.value(QStringLiteral("Panel 1"), QStringLiteral("HP")));
+}
+
+void TestIniFile::keepsTheFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("writes"); // section, key, value triples
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("name");       // "Name" of "Panel 1", read before and after the writes
+
+    const QByteArray cp1252 = "; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=12\n";
+    QTest::newRow("Windows-1252: untouched lines keep their bytes")
+        << cp1252 << QStringList{"Panel 1", "HP", "7"} << QByteArray("; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=7\n")
+        << QStringLiteral("Jörg");
+    QTest::newRow("Windows-1252: the euro sign is byte 80")
+        << cp1252 << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
+        << QByteArray("; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=5\x80\n") << QStringLiteral("Jörg");
+    QTest::newRow("Windows-1252: a character beyond it makes the file UTF-8")
+        << cp1252 << QStringList{"Panel 1", "HP", QStringLiteral("Ω"), "Panel 1", "HP", "3"}
+        << QByteArray("; Gruppe J\xC3\xB6rg\n[Panel 1]\nName=J\xC3\xB6rg\nHP=3\n") << QStringLiteral("Jörg");
+    QTest::newRow("Windows-1252: the five undefined bytes come back")
+        << QByteArray("; \x81\x8D\x8F\x90\x9D \x80\x9F\xFF\n[Panel 1]\nName=\x8A\n")
+        << QStringList{"Panel 1", "HP", "1"}
+        << QByteArray("; \x81\x8D\x8F\x90\x9D \x80\x9F\xFF\n[Panel 1]\nName=\x8A\nHP=1\n") << QStringLiteral("Š");
+    QTest::newRow("UTF-8 stays UTF-8")
+        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
+        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=5\xE2\x82\xAC\n") << QStringLiteral("Jörg");
+    QTest::newRow("UTF-8 with a byte-order mark is written without it")
+        << QByteArray("\xEF\xBB\xBF[Panel 1]\nName=J\xC3\xB6rg\n") << QStringList{"Panel 1", "HP", "1"}
+        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=1\n") << QStringLiteral("Jörg");
+    QTest::newRow("a new file is UTF-8")
+        << QByteArray() << QStringList{"Panel 1", "Name", QStringLiteral("Jörg")}
+        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringLiteral("Jörg");
+}
+
+// A file of an older program in Windows-1252 shows its names correctly and is written back in Windows-1252, so
+// the lines the program does not touch keep their bytes; a character Windows-1252 cannot hold turns the whole
+// file into UTF-8, and UTF-8 files stay UTF-8.
+void TestIniFile::keepsTheFilesEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, name);
+
+    TestFolder folder;
+    if (!before.isEmpty())
+        folder.write(QStringLiteral("ini/Goblins.ini"), before);
+    const QString path = folder.filePath(QStringLiteral("ini/Goblins.ini"));
+    IniFile ini(path);
+    if (!before.isEmpty())
+        QCOMPARE(ini.readString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QString()), name);
+    for (int i = 0; i + 2 < writes.size(); i += 3)
+        ini.writeString(writes[i], writes[i + 1], writes[i + 2]);
+    QCOMPARE(folder.read(QStringLiteral("ini/Goblins.ini")), after);
+    QCOMPARE(IniFile(path).readString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QString()), name);
+}
+
+// Every byte converts to a character of its own and back, with the code page's characters at 80 to 9F.
+void TestIniFile::windows1252RoundTrip()
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(char(byte));
+    const QString text = storage::fromWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(storage::toWindows1252(text), std::optional<QByteArray>(all));
+    QCOMPARE(text.at(0xF6), QChar(u'ö'));
+    QCOMPARE(text.at(0x80), QChar(u'€'));
+    QCOMPARE(text.at(0x9F), QChar(u'Ÿ'));
+    QCOMPARE(text.at(0x81), QChar(0x81));
+    QCOMPARE(storage::toWindows1252(u"Ω"), std::nullopt);
+    QCOMPARE(storage::toWindows1252(QString(QChar(0x80))), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

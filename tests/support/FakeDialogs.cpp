@@ -61,6 +61,14 @@ void FakeDialogs::error(QWidget*, const QString& text)
     record({QStringLiteral("error"), {}, text, {}, {}});
 }
 
+bool FakeDialogs::errorQuestion(QWidget*, const QString& text)
+{
+    Shown entry{QStringLiteral("error"), {}, text, {}, {}};
+    entry.withYesNo = true;
+    record(entry);
+    return answers.isEmpty() ? false : answers.dequeue();
+}
+
 FakeScreens::FakeScreens(int count, QSize size) : m_count(count), m_size(size)
 {
     ui::Screens::install(this);

@@ -14,7 +14,8 @@
 #include <optional>
 
 // Stands in for every modal dialog while it is installed: records what the program asked and answers from the
-// queues a test fills in advance. An unanswered question is answered No, an input or colour chooser Cancel.
+// queues a test fills in advance. An unanswered question is answered No, an input or colour chooser Cancel. An error
+// box that asks Yes or No counts as an error box (kind "error") and takes its answer from the questions' queue.
 class FakeDialogs final : public ui::Dialogs {
 public:
     struct Shown {
@@ -24,6 +25,7 @@ public:
         QColor initialColor;            // colour chooser only
         QList<QColor> customColors;     // colour chooser only
         bool waitCursorShown = false;   // whether the hourglass was up while it was shown
+        bool withYesNo = false;         // an error box that asked (errorQuestion) rather than only reported
     };
 
     FakeDialogs();
@@ -47,6 +49,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
                                       const QList<QColor>& customColors) override;
     void error(QWidget* parent, const QString& text) override;
+    bool errorQuestion(QWidget* parent, const QString& text) override;
 
 private:
     void record(Shown entry);

@@ -1,6 +1,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
@@ -59,6 +60,21 @@ TestHttpServer::Response TestHttpServer::stalled()
 {
     Response r;
     r.stall = true;
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::rawBytes(const QByteArray& bytes)
+{
+    Response r;
+    r.raw = bytes;
+    return r;
+}
+
+TestHttpServer::Response TestHttpServer::trickle(const QByteArray& body, int intervalMs)
+{
+    Response r;
+    r.body = body;
+    r.trickleIntervalMs = intervalMs;
     return r;
 }
 
@@ -157,16 +173,99 @@ void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
 {
     if (response.stall)
         return;
+    if (!response.raw.isEmpty()) {
+        socket->write(response.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (response.trickleIntervalMs > 0) {
+        trickleNext(socket, response.body, response.trickleIntervalMs);
+        return;
+    }
     if (response.stallAfterBytes >= 0) {
         socket->write(response.body.left(response.stallAfterBytes));
         return;
     }
     socket->write(response.body);
     socket->disconnectFromHost();
+}
+
+void TestHttpServer::trickleNext(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(intervalMs, this, [this, socket, rest, intervalMs] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write(rest.left(1));
+        trickleNext(socket, rest.mid(1), intervalMs);
+    });
+}
+
+PushingHttpServer::PushingHttpServer()
+{
+    std::promise<quint16> port;
+    std::future<quint16> listening = port.get_future();
+    m_thread = std::thread([this, p = std::move(port)]() mutable { run(std::move(p)); });
+    m_port = listening.get();
+}
+
+PushingHttpServer::~PushingHttpServer()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+QString PushingHttpServer::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/push").arg(m_port);
+}
+
+void PushingHttpServer::run(std::promise<quint16> port)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        qFatal("the pushing server cannot listen");
+    port.set_value(server.serverPort());
+    while (!m_stop && !server.waitForNewConnection(50)) {
+    }
+    if (m_stop)
+        return;
+    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+    QByteArray request;
+    while (!m_stop && !request.contains("\r\n\r\n")) {
+        if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50)
+            && socket->state() != QAbstractSocket::ConnectedState)
+            break;
+        request += socket->readAll();
+    }
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n\r\n");
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 written = 0;
+    // A safety stop for a client that never stops reading: far more than any test lets through.
+    const qint64 limit = qint64(2) * 1024 * 1024 * 1024;
+    while (!m_stop && written < limit) {
+        if (socket->bytesToWrite() < chunk.size()) {
+            socket->write(chunk);
+            written += chunk.size();
+        }
+        // Waits while the client reads nothing; wakes up to look at m_stop now and then.
+        socket->waitForBytesWritten(50);
+        m_pushed = written - socket->bytesToWrite();
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            m_clientGone = true;
+            break;
+        }
+    }
+    socket->abort();
 }

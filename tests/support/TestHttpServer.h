@@ -9,9 +9,12 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QTcpServer;
 class QTcpSocket;
@@ -29,11 +32,19 @@ public:
         bool stall = false;
         // >= 0: send the head (announcing the whole body) and this many body bytes, then nothing more.
         qsizetype stallAfterBytes = -1;
+        // Not empty: these bytes go out as they stand instead of status line, headers and body (for answers no
+        // correct server gives, such as a broken chunked body), then the connection is closed.
+        QByteArray raw;
+        // > 0: the head (announcing the whole body) goes out at once, then the body one byte every this many
+        // milliseconds.
+        int trickleIntervalMs = 0;
     };
     static Response ok(const QByteArray& body);
     static Response status(int code, const QByteArray& body = {});
     static Response redirect(const QByteArray& location, int code = 302);
     static Response stalled();
+    static Response rawBytes(const QByteArray& bytes);
+    static Response trickle(const QByteArray& body, int intervalMs);
 
     // tls set: an HTTPS server with that configuration (certificate and key).
     explicit TestHttpServer(std::optional<QSslConfiguration> tls = std::nullopt, QObject* parent = nullptr);
@@ -63,10 +74,38 @@ private:
     void accept();
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    void trickleNext(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
     QMap<QByteArray, Response> m_responses;
     QList<QPointer<QTcpSocket>> m_sockets;
     QMap<QTcpSocket*, QByteArray> m_buffers;
+};
+
+// A server in a thread of its own that answers one request with an endless body (no length: it would end when the
+// connection closes) as fast as the client takes it, and counts the bytes the client has taken. Its own thread
+// lets it push while the client's thread is busy, as a real server does.
+class PushingHttpServer final {
+public:
+    PushingHttpServer();
+    ~PushingHttpServer();
+    PushingHttpServer(const PushingHttpServer&) = delete;
+    PushingHttpServer& operator=(const PushingHttpServer&) = delete;
+
+    // "http://127.0.0.1:<port>/push"; the server listens from construction on.
+    QString url() const;
+    // Body bytes handed to the connection so far, those still waiting in its own write buffer not counted.
+    qint64 pushed() const { return m_pushed.load(); }
+    // Whether the client has closed or reset the connection.
+    bool clientGone() const { return m_clientGone.load(); }
+
+private:
+    void run(std::promise<quint16> port);
+
+    std::atomic<qint64> m_pushed{0};
+    std::atomic<bool> m_clientGone{false};
+    std::atomic<bool> m_stop{false};
+    quint16 m_port = 0;
+    std::thread m_thread;
 };

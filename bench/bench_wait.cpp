@@ -1,0 +1,512 @@
+// What a user waits for, each beside its floor from the same run: start-up to the start window's first paint,
+// Enter to the board window's first paint, picks and keystrokes in a large creature box, and peak memory.
+// Every case that a user meets in a fresh process runs in a fresh child process; the cases take turns, and the
+// figures are medians. Prints its figures; asserts nothing.
+//
+// Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
+#include "GeneratedBestiary.h"
+
+#include "app/VitrackApp.h"
+#include "board/BestiaryLoad.h"
+#include "board/BestiarySettings.h"
+#include "board/BoardLayout.h"
+#include "board/TForm1.h"
+#include "start/TForm4.h"
+#include "storage/Paths.h"
+#include "ui/Application.h"
+#include "ui/Translator.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QStringListModel>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int OpenSizes[] = {1024, 8192, 65536, 1048576};
+constexpr int BoxEntries = 65536;
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The process's peak resident memory. Linux carries ru_maxrss over an exec from the parent that forked, so the
+// figure is read where it belongs to this program alone: VmHWM, the same high-water mark of this image.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* what, double wallMs, double cpu)
+{
+    std::printf("%s %.3f %.3f %.2f\n", what, wallMs, cpu, peakMiB());
+    std::fflush(stdout);
+}
+
+// Calls done once the watched widget's first paint event has been delivered to it.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<void()> done) : m_done(std::move(done)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !m_done)
+            return false;
+        watched->removeEventFilter(this);
+        watched->event(event); // the window's own painting, inside the paint pass that asked for it
+        const auto done = std::move(m_done);
+        m_done = nullptr;
+        done();
+        return true;
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
+// The program's start-up as main() runs it, on a program folder.
+struct Program {
+    explicit Program(const QString& folder)
+    {
+        QApplication::setApplicationName(QStringLiteral("Vitrack"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vitrack.svg")));
+        QApplication::setQuitOnLastWindowClosed(false);
+        storage::setProgramFolder(folder);
+        // The translations are named after the program, not after this tool.
+        ui::Translator::setProgramName(QStringLiteral("vitrack"));
+        windows.emplace();
+    }
+    std::optional<VitrackApp> windows;
+};
+
+// Child: process start to the first paint of an empty window or of the start window.
+int childFirstPaint(bool empty, const QString& folder)
+{
+    if (empty) {
+        QWidget window;
+        window.resize(400, 300);
+        FirstPaint watch(&window, [] {
+            report("painted", 0, cpuMs());
+            QCoreApplication::quit();
+        });
+        window.show();
+        return QApplication::exec();
+    }
+    Program program(folder);
+    FirstPaint watch(&program.windows->form4(), [] {
+        report("painted", 0, cpuMs());
+        QCoreApplication::quit();
+    });
+    program.windows->start();
+    return QApplication::exec();
+}
+
+// Selects a board in the start window and presses Enter, as a user does some time after the window appeared.
+void pressEnterOn(TForm4& start, const QString& board)
+{
+    const auto items = start.ListBox1->findItems(board, Qt::MatchExactly);
+    if (items.isEmpty())
+        std::abort();
+    start.ListBox1->setCurrentItem(items.first());
+    QTest::keyClick(start.ListBox1, Qt::Key_Return);
+}
+
+// Child: Enter in the start window to the board window's first paint.
+int childOpen(const QString& folder, const QString& board)
+{
+    Program program(folder);
+    QElapsedTimer timer;
+    double cpuStart = 0;
+    std::optional<FirstPaint> boardPainted;
+    FirstPaint startPainted(&program.windows->form4(), [&] {
+        // The user reads the list before pressing Enter.
+        QTimer::singleShot(300, [&] {
+            boardPainted.emplace(&program.windows->form1(), [&] {
+                report("opened", double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuStart);
+                QCoreApplication::quit();
+            });
+            cpuStart = cpuMs();
+            timer.start();
+            pressEnterOn(program.windows->form4(), board);
+        });
+    });
+    program.windows->start();
+    return QApplication::exec();
+}
+
+// Child: the floor of an open, reading and sorting the board's bestiary alone (file cached, collation ready).
+int childRead(const QString& folder)
+{
+    storage::setProgramFolder(folder);
+    board::BestiarySettings settings;
+    settings.csvFilename = QStringLiteral("bench.csv");
+    settings.checkMonster = QStringLiteral("Monster");
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < 6; ++i) {
+        QElapsedTimer timer;
+        const double cpuStart = cpuMs();
+        timer.start();
+        const board::BestiaryLoad load = board::BestiaryLoad::load(settings);
+        if (load.status != board::BestiaryLoad::Loaded)
+            std::abort();
+        if (i > 0) {
+            wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cpu.push_back(cpuMs() - cpuStart);
+        }
+    }
+    report("read", median(wall), median(cpu));
+    return 0;
+}
+
+// Measures action several times; between runs, reset.
+template <typename Action, typename Reset> double timeMedian(int runs, Action action, Reset reset)
+{
+    std::vector<double> wall;
+    for (int i = 0; i < runs; ++i) {
+        reset();
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(wall);
+}
+
+// Child: picks and keystrokes in a creature box of 65,536 entries, each beside its floor.
+int childBox(const QString& folder)
+{
+    Program program(folder);
+    TForm1& board = program.windows->form1();
+    program.windows->start();
+    QTest::qWait(300);
+    pressEnterOn(program.windows->form4(), QStringLiteral("bench"));
+    ui::processPendingEvents();
+    if (!board.boardLoaded() || !board.isVisible())
+        std::abort();
+
+    constexpr int row = board::NpcRow + 1;
+    auto* box = board.findControl<QComboBox>(board::creatureBoxName(row, 1));
+    auto* hp = board.findControl<QLineEdit>(board::valueFieldName(board::Value::HP, row, 1));
+    if (!box || !hp || box->count() != BoxEntries)
+        std::abort();
+    const int runs = 7;
+    // Every pick or first keystroke after a board was read meets the completion's caches empty, as here.
+    auto* names = qobject_cast<QStringListModel*>(box->model());
+    if (!names)
+        std::abort();
+    const auto forgetCompletions = [names] { names->setStringList(names->stringList()); };
+
+    // A pick: the popup is open at the entry, the user clicks it; the panel is filled and repainted.
+    const auto pick = [&](int item) {
+        return timeMedian(
+            runs,
+            [&] {
+                QAbstractItemView* view = box->view();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(item, 0)).center());
+                ui::processPendingEvents();
+                if (box->currentIndex() != item || box->view()->isVisible())
+                    std::abort();
+            },
+            [&] {
+                forgetCompletions();
+                box->setCurrentIndex(0);
+                box->showPopup();
+                box->view()->scrollTo(box->view()->model()->index(item, 0));
+                // A click right after the popup opened would be taken for the opening click's release.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+            });
+    };
+    const double pickTop = pick(1);
+    const double pickMiddle = pick(BoxEntries / 2);
+    const double pickEnd = pick(BoxEntries - 1);
+
+    // The floor: seven fields filled and the board repainted.
+    QList<QLineEdit*> fields;
+    for (board::Value value : board::AllValues)
+        fields.append(board.findControl<QLineEdit>(board::valueFieldName(value, row, 2)));
+    int round = 0;
+    const double fill = timeMedian(
+        runs * 3,
+        [&] {
+            for (QLineEdit* field : fields)
+                field->setText(QString::number(10 + round));
+            ui::processPendingEvents();
+        },
+        [&] { ++round; });
+
+    // Keystrokes: the first into an empty box (a match near the end, none at all), then later ones.
+    QLineEdit* edit = box->lineEdit();
+    const auto type = [&](const QString& before, QChar key) {
+        return timeMedian(
+            runs * 3, [&] {
+                QTest::keyClick(edit, key.toLatin1());
+                ui::processPendingEvents();
+            },
+            [&] {
+                forgetCompletions();
+                box->setCurrentIndex(0);
+                edit->setText(QString());
+                edit->setFocus();
+                for (const QChar c : before)
+                    QTest::keyClick(edit, c.toLatin1());
+                ui::processPendingEvents();
+            });
+    };
+    const double firstEnd = type(QString(), u'y');
+    if (!edit->text().startsWith(u'y', Qt::CaseInsensitive) || edit->text().size() < 3) {
+        std::fprintf(stderr, "typing did not complete: \"%s\"\n", qPrintable(edit->text()));
+        std::abort();
+    }
+    const double firstNone = type(QString(), u'q');
+    const double later = type(QStringLiteral("yr"), u'w');
+
+    // The floor: a plain scan of the names for the first that begins with the text typed.
+    const QStringList list = names->stringList();
+    const auto scan = [&](const QString& prefix) {
+        volatile qsizetype found = -1;
+        return timeMedian(
+            runs * 3,
+            [&] {
+                qsizetype at = -1;
+                for (qsizetype i = 0; i < list.size() && at < 0; ++i)
+                    if (list.at(i).startsWith(prefix, Qt::CaseInsensitive))
+                        at = i;
+                found = at;
+            },
+            [] {});
+    };
+    const double scanEnd = scan(QStringLiteral("y"));
+    const double scanNone = scan(QStringLiteral("q"));
+
+    std::printf("box pick_top %.3f pick_middle %.3f pick_end %.3f fill %.3f key_first_end %.3f key_first_none %.3f "
+                "key_later %.3f scan_end %.3f scan_none %.3f peak %.2f\n",
+                pickTop, pickMiddle, pickEnd, fill, firstEnd, firstNone, later, scanEnd, scanNone, peakMiB());
+    std::fflush(stdout);
+    return 0;
+}
+
+// A program folder with the sample board and translations, and one generated board per bestiary size.
+bool layOutFolder(const QString& root, int lines, bool monstersOnly)
+{
+    for (const char* sub : {"ini", "csv", "setup", "languages"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    const QString data = QStringLiteral(SAMPLE_DATA_DIR);
+    bool ok = QFile::copy(data + QStringLiteral("/ini/Abenteuer.ini"), root + QStringLiteral("/ini/Abenteuer.ini")) &&
+              QFile::copy(data + QStringLiteral("/csv/Vitrack.csv"), root + QStringLiteral("/csv/Vitrack.csv"));
+    for (const char* po : {"vitrack.de.po", "vitrack.en.po"})
+        ok = ok && QFile::copy(data + QStringLiteral("/languages/") + QString::fromLatin1(po),
+                               root + QStringLiteral("/languages/") + QString::fromLatin1(po));
+    QFile csv(root + QStringLiteral("/csv/bench.csv"));
+    QFile ini(root + QStringLiteral("/ini/bench.ini"));
+    ok = ok && csv.open(QIODevice::WriteOnly) && csv.write(bench::generateBestiary(lines, monstersOnly)) > 0 &&
+         ini.open(QIODevice::WriteOnly) &&
+         ini.write("[CSV Reading Defaults]\nCSV Filename=bench.csv\nCheck Monster=Monster\nCheck Monster COL=0\n"
+                   "[Panel 1]\nName=Alrik\nHP=30\n") > 0;
+    return ok;
+}
+
+struct Result {
+    double wall = 0;
+    double cpu = 0;
+    double peak = 0;
+};
+
+// Runs one child; its wall time is the child's own for "opened" and "read", and the whole process's life up to
+// its report for a first paint.
+std::optional<Result> runChild(const QStringList& arguments, QByteArray* line = nullptr)
+{
+    QProcess child;
+    // Warnings of a child that quits in the middle of painting say nothing about the figures.
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QByteArray out;
+    while (!out.contains('\n') && child.waitForReadyRead(120000))
+        out += child.readAllStandardOutput();
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    child.waitForFinished(120000);
+    if (!out.contains('\n')) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(arguments.join(u' ')));
+        return std::nullopt;
+    }
+    if (line)
+        *line = out.trimmed();
+    const QList<QByteArray> parts = out.trimmed().split(' ');
+    if (parts.size() < 4 || parts[0] == "box")
+        return Result{};
+    Result result{parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()};
+    if (parts[0] == "painted")
+        result.wall = elapsed;
+    return result;
+}
+
+struct Series {
+    std::vector<double> wall, cpu, peak;
+    void add(const Result& r)
+    {
+        wall.push_back(r.wall);
+        cpu.push_back(r.cpu);
+        peak.push_back(r.peak);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The offscreen platform says so at every popup.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!text.startsWith(QStringLiteral("This plugin does not support")))
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == u"empty")
+        return childFirstPaint(true, {});
+    if (args.size() >= 3 && args[1] == u"start")
+        return childFirstPaint(false, args[2]);
+    if (args.size() >= 4 && args[1] == u"open")
+        return childOpen(args[2], args[3]);
+    if (args.size() >= 3 && args[1] == u"read")
+        return childRead(args[2]);
+    if (args.size() >= 3 && args[1] == u"box")
+        return childBox(args[2]);
+
+    const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
+    const QString platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+    std::printf("What a user waits for (%s; medians of %d interleaved runs; wall ms, cpu ms in brackets)\n",
+                qPrintable(platform.isEmpty() ? QStringLiteral("xcb") : platform), runs);
+    std::fflush(stdout);
+
+    QTemporaryDir root;
+    QMap<int, QString> folders;
+    for (const int lines : OpenSizes) {
+        folders[lines] = root.filePath(QString::number(lines));
+        if (!layOutFolder(folders[lines], lines, false))
+            return 1;
+    }
+    const QString boxFolder = root.filePath(QStringLiteral("box"));
+    if (!layOutFolder(boxFolder, BoxEntries + 1, true))
+        return 1;
+
+    QMap<QString, Series> series;
+    const auto run = [&](const QString& key, const QStringList& arguments) {
+        if (const auto result = runChild(arguments))
+            series[key].add(*result);
+    };
+    // One warm-up round fills the file cache.
+    for (int round = 0; round <= runs; ++round) {
+        const bool keep = round > 0;
+        const auto maybe = [&](const QString& key, const QStringList& arguments) {
+            if (keep)
+                run(key, arguments);
+            else
+                runChild(arguments);
+        };
+        maybe(QStringLiteral("empty"), {QStringLiteral("empty")});
+        maybe(QStringLiteral("start"), {QStringLiteral("start"), folders[1024]});
+        maybe(QStringLiteral("sample"), {QStringLiteral("open"), folders[1024], QStringLiteral("Abenteuer")});
+        for (const int lines : OpenSizes) {
+            if (lines >= 1048576 && round > (runs + 1) / 2)
+                continue; // the largest case takes seconds a run: half the rounds are enough
+            maybe(QStringLiteral("open %1").arg(lines), {QStringLiteral("open"), folders[lines], QStringLiteral("bench")});
+            maybe(QStringLiteral("read %1").arg(lines), {QStringLiteral("read"), folders[lines]});
+        }
+    }
+
+    const auto wall = [&](const QString& key) { return median(series[key].wall); };
+    const auto cpu = [&](const QString& key) { return median(series[key].cpu); };
+    const auto peak = [&](const QString& key) { return median(series[key].peak); };
+    const double emptyWall = wall(QStringLiteral("empty"));
+    const double emptyPeak = peak(QStringLiteral("empty"));
+    std::printf("%-44s %18s %28s %7s\n", "what", "now", "floor", "ratio");
+    const auto line = [](const QString& what, double now, double nowCpu, const QString& floorName, double floor) {
+        std::printf("%-44s %9.1f (%6.1f) %16s %9.2f %7.2f\n", qPrintable(what), now, nowCpu, qPrintable(floorName),
+                    floor, floor > 0 ? now / floor : 0.0);
+    };
+    line(QStringLiteral("start window's first paint"), wall(QStringLiteral("start")), cpu(QStringLiteral("start")),
+         QStringLiteral("empty window"), emptyWall);
+    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "empty window", emptyWall, cpu(QStringLiteral("empty")));
+    for (const int lines : OpenSizes) {
+        const QString open = QStringLiteral("open %1").arg(lines);
+        const QString read = QStringLiteral("read %1").arg(lines);
+        line(QStringLiteral("open, %1 lines, Enter to board painted").arg(lines), wall(open), cpu(open),
+             QStringLiteral("read and sort"), wall(read));
+        if (lines == 1024)
+            line(QStringLiteral("  same, goal floor 2 x empty + read and sort"), wall(open), cpu(open),
+                 QStringLiteral("2e+r"), 2 * emptyWall + wall(read));
+    }
+    line(QStringLiteral("open, sample board"), wall(QStringLiteral("sample")), cpu(QStringLiteral("sample")),
+         QStringLiteral(""), 0);
+    std::printf("peak memory, MiB (floor: empty window %.1f)\n", emptyPeak);
+    for (const QString& key : {QStringLiteral("start"), QStringLiteral("sample"), QStringLiteral("open 1024"),
+                               QStringLiteral("open 8192"), QStringLiteral("open 65536"),
+                               QStringLiteral("open 1048576")})
+        std::printf("  %-20s %8.1f  ratio %.2f\n", qPrintable(key), peak(key), peak(key) / emptyPeak);
+    std::fflush(stdout);
+
+    // The box: one child process, medians inside it.
+    QByteArray boxLine;
+    if (runChild({QStringLiteral("box"), boxFolder}, &boxLine)) {
+        const QList<QByteArray> parts = boxLine.split(' ');
+        QMap<QByteArray, double> v;
+        for (qsizetype i = 1; i + 1 < parts.size(); i += 2)
+            v[parts[i]] = parts[i + 1].toDouble();
+        std::printf("creature box of %d entries (ms)\n", BoxEntries);
+        for (const char* what : {"pick_top", "pick_middle", "pick_end"})
+            std::printf("  %-16s %7.3f  floor fill seven fields %7.3f  ratio %.2f\n", what, v[what], v["fill"],
+                        v[what] / v["fill"]);
+        std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_first_end", v["key_first_end"],
+                    v["scan_end"], v["key_first_end"] / v["scan_end"]);
+        std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_first_none", v["key_first_none"],
+                    v["scan_none"], v["key_first_none"] / v["scan_none"]);
+        std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_later", v["key_later"], v["scan_end"],
+                    v["key_later"] / v["scan_end"]);
+        std::printf("  peak %.1f MiB  ratio %.2f\n", v["peak"], v["peak"] / emptyPeak);
+    }
+    return 0;
+}

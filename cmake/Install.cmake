@@ -1,0 +1,16 @@
+# cmake --install lays out a complete program folder at the prefix: the program finds its folders (ini, csv,
+# setup, languages) beside its executable, so the prefix is the program folder itself and must stay writable by
+# its user. The default is therefore a per-user folder; choose another with
+#   cmake --install <build> --prefix <folder>     or     -DCMAKE_INSTALL_PREFIX=<folder> when configuring.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local/share/vitrack" CACHE PATH "The program folder to install into" FORCE)
+endif()
+
+install(TARGETS vitrack RUNTIME DESTINATION .)
+# Translations belong to the program: an update brings the newest.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/data/languages/vitrack.de.po
+    ${PROJECT_SOURCE_DIR}/data/languages/vitrack.en.po
+    DESTINATION languages)
+install(CODE "set(VITRACK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallProgramFolder.cmake)

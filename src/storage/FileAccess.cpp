@@ -1,0 +1,213 @@
+#include "storage/FileAccess.h"
+
+#include "storage/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace storage {
+
+namespace {
+
+WriteFunction g_writeFunction = nullptr;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString tooLarge(qint64 maxSize)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    if (maxSize % MiB == 0)
+        return QStringLiteral("it is larger than %1 MiB").arg(maxSize / MiB);
+    return QStringLiteral("it is larger than %1 bytes").arg(maxSize);
+}
+
+[[noreturn]] void writeFailed(const QString& path, const QString& reason)
+{
+    throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason));
+}
+
+// The file a write of path replaces: links are followed as far as they lead, so that a linked board stays linked.
+QString writeTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+QString temporaryName(const QString& fileName)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random;
+    for (int i = 0; i < 6; ++i)
+        random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    const QString name = u'.' + fileName + u'.' + random + QStringLiteral(".vitrack-tmp");
+    // A long file name leaves no room for the additions; the name then carries only them.
+    if (QFile::encodeName(name).size() > 255)
+        return u'.' + random + QStringLiteral(".vitrack-tmp");
+    return name;
+}
+
+bool writeAll(int fd, const QByteArray& bytes, int* error)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<qint64>(left, qint64(1) << 30));
+        const ssize_t written = g_writeFunction ? g_writeFunction(fd, data, chunk) : ::write(fd, data, chunk);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            *error = written < 0 ? errno : EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder)
+{
+    // Makes the rename itself durable; a folder that cannot be synced does not undo the completed write.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void writeFileSafely(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo target(writeTarget(path));
+    const QString folder = target.absolutePath();
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(folder + u'/' + temporaryName(target.fileName()));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        writeFailed(path, systemError(errno));
+
+    // The new file keeps the access rights of the one it replaces.
+    struct stat old;
+    if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    int error = 0;
+    if (writeAll(fd, bytes, &error) && ::fsync(fd) != 0)
+        error = errno;
+    // Close can report a late write error too (network file systems).
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), targetName.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        writeFailed(path, systemError(error));
+    }
+    syncFolder(folder);
+}
+
+std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
+{
+    const QByteArray name = QFile::encodeName(file.fileName());
+    const auto refusal = [maxSize](const struct stat& status) -> std::optional<QString> {
+        if (S_ISDIR(status.st_mode))
+            return QStringLiteral("it is a folder");
+        if (!S_ISREG(status.st_mode))
+            return QStringLiteral("it is not a regular file");
+        if (maxSize >= 0 && status.st_size > maxSize)
+            return tooLarge(maxSize);
+        return std::nullopt;
+    };
+
+    // Looked at before opening, so that a device is not even opened; looked at again on the open file, in case
+    // something else stood there meanwhile.
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return systemError(errno);
+    if (auto reason = refusal(status))
+        return reason;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return systemError(error);
+    }
+    if (auto reason = refusal(status)) {
+        ::close(fd);
+        return reason;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxSize)
+{
+    const auto readFailed = [&path](const QString& reason) {
+        return IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, reason));
+    };
+    QFile file(path);
+    if (const std::optional<QString> reason = openRegularFile(file, maxSize))
+        throw readFailed(*reason);
+    if (maxSize < 0) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw readFailed(file.errorString());
+        return bytes;
+    }
+    // A file that grows while it is read is still held to the limit: never more than one byte past it is read.
+    QByteArray bytes;
+    bytes.reserve(std::min(file.size(), maxSize) + 1);
+    while (bytes.size() <= maxSize) {
+        const QByteArray chunk = file.read(std::min<qint64>(1024 * 1024, maxSize + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw readFailed(file.errorString());
+    if (bytes.size() > maxSize)
+        throw readFailed(tooLarge(maxSize));
+    return bytes;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void setWriteFunctionForTests(WriteFunction function)
+{
+    g_writeFunction = function;
+}
+
+} // namespace storage

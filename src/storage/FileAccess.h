@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include <sys/types.h>
+
+class QFile;
+
+namespace storage {
+
+// Writes bytes to path so that the old file stays whole until the new one is complete on the disk: the bytes
+// go into a temporary file of the program's own in the same folder (".<file name>.<six letters or
+// digits>.vitrack-tmp"), which is written in full, synced to the disk and only then renamed over path. A link
+// at path is followed to the file it leads to, which is the one replaced. On any failure the temporary file is
+// removed, path keeps its earlier bytes and storage::IoError names path. The folder must exist.
+void writeFileSafely(const QString& path, const QByteArray& bytes);
+
+// Opens file (whose name is set) read-only, but only when it is a regular file or a link to one and, when
+// maxSize is not negative, holds at most maxSize bytes. A FIFO, device or socket is never opened in a way that
+// could block. Returns the reason when the file is refused or cannot be opened.
+std::optional<QString> openRegularFile(QFile& file, qint64 maxSize = -1);
+
+// The whole content of the regular file at path (see openRegularFile); throws storage::IoError naming path.
+QByteArray readRegularFile(const QString& path, qint64 maxSize = -1);
+
+// Whether path is a regular file or a link (or chain of links) to one.
+bool isRegularFile(const QString& path);
+
+// For tests: replaces the system call that writes the temporary file's bytes, so that a test can make a write
+// fail as on a full disk; nullptr restores the system call.
+using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+void setWriteFunctionForTests(WriteFunction function);
+
+} // namespace storage

@@ -1,0 +1,226 @@
+#include "appearance/BestiaryDownload.h"
+#include "storage/BoardTemplate.h"
+#include "storage/Errors.h"
+#include "storage/FileAccess.h"
+#include "storage/IniFile.h"
+#include "storage/Paths.h"
+
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray OldBoard = "; Gruppe\n[Panel 1]\nName=Troll\nHP=12\n";
+const QByteArray OldSettings = "[Settings]\nlanguage=1\n";
+const QByteArray OldList = "Troll;12;1;1;1;1;1;1\r\n";
+
+// A write that gets its first few bytes onto the disk and then finds the disk full.
+int g_writeCalls = 0;
+ssize_t writeUntilFull(int fd, const void* data, size_t size)
+{
+    if (g_writeCalls++ == 0)
+        return ::write(fd, data, std::min<size_t>(size, 3));
+    errno = ENOSPC;
+    return -1;
+}
+
+// A small file system of its own, mounted over a folder while it lives (as root only).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return m_mounted; }
+
+    // Writes a filler file until nothing more fits.
+    void fill() const
+    {
+        const int fd = ::open((m_folder + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        const int error = errno;
+        ::close(fd);
+        QCOMPARE(error, ENOSPC);
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// The program's working files, as they are before the failed write.
+void writeOldFiles(const TestFolder& folder)
+{
+    folder.makeWorkingFolders();
+    folder.write(u"ini/Goblins.ini"_s, OldBoard);
+    folder.write(u"setup/Vitrack Settings.set"_s, OldSettings);
+    folder.write(u"csv/Vitrack.csv"_s, OldList);
+}
+
+// Runs the write of one kind; returns the path it writes.
+QString attemptWrite(const QString& kind)
+{
+    if (kind == u"board") {
+        storage::IniFile board(storage::boardFilePath(u"Goblins.ini"_s));
+        const QString path = board.path();
+        board.writeInteger(u"Panel 1"_s, u"HP"_s, 7);
+        return path;
+    }
+    if (kind == u"settings") {
+        storage::IniFile settings(storage::settingsFilePath());
+        settings.writeInteger(u"Screen"_s, u"X-POS"_s, 40);
+        return settings.path();
+    }
+    if (kind == u"new board") {
+        storage::createBoardFile(storage::boardFilePath(u"Orks.ini"_s));
+        return {};
+    }
+    appearance::storeBestiary(storage::filePath(storage::Folder::Csv, u"Vitrack.csv"_s), "Ork;9;1;1;1;1;1;1\r\n");
+    return {};
+}
+
+QString expectedPath(const QString& kind)
+{
+    if (kind == u"board")
+        return storage::boardFilePath(u"Goblins.ini"_s);
+    if (kind == u"settings")
+        return storage::settingsFilePath();
+    if (kind == u"new board")
+        return storage::boardFilePath(u"Orks.ini"_s);
+    return storage::filePath(storage::Folder::Csv, u"Vitrack.csv"_s);
+}
+
+// Every file below the program folder but the filler, with its bytes.
+QMap<QString, QByteArray> files(const TestFolder& folder)
+{
+    QMap<QString, QByteArray> result;
+    for (const QString& sub : {u"ini"_s, u"setup"_s, u"csv"_s})
+        for (const QString& name : QDir(folder.filePath(sub)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                         QDir::Hidden | QDir::System))
+            result.insert(sub + u'/' + name, folder.read(sub + u'/' + name));
+    return result;
+}
+
+} // namespace
+
+class TestSafeWrite : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void injectedFailure_data();
+    void injectedFailure();
+    void fullFileSystem_data();
+    void fullFileSystem();
+    void replacesAndKeepsAccessRights();
+
+private:
+    void checkFailedWrite(const TestFolder& folder, const QString& kind);
+    void kinds();
+};
+
+void TestSafeWrite::cleanup()
+{
+    storage::setWriteFunctionForTests(nullptr);
+}
+
+void TestSafeWrite::kinds()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("board file") << u"board"_s;
+    QTest::newRow("settings file") << u"settings"_s;
+    QTest::newRow("new board file") << u"new board"_s;
+    QTest::newRow("downloaded bestiary") << u"bestiary"_s;
+}
+
+// The write fails with an error naming the file, every file keeps its bytes, no new board file appears and no
+// temporary file is left behind.
+void TestSafeWrite::checkFailedWrite(const TestFolder& folder, const QString& kind)
+{
+    const QMap<QString, QByteArray> before = files(folder);
+    try {
+        attemptWrite(kind);
+        QFAIL("the write should have failed");
+    } catch (const storage::IoError& error) {
+        QVERIFY2(error.message().contains(expectedPath(kind)), qPrintable(error.message()));
+    }
+    QCOMPARE(files(folder), before);
+    QCOMPARE(folder.read(u"ini/Goblins.ini"_s), OldBoard);
+    QCOMPARE(folder.read(u"setup/Vitrack Settings.set"_s), OldSettings);
+    QCOMPARE(folder.read(u"csv/Vitrack.csv"_s), OldList);
+}
+
+void TestSafeWrite::injectedFailure_data()
+{
+    kinds();
+}
+
+// A disk that fills up in the middle of a write never empties or shortens a file: the failure is reported
+// with the file's path and the old file stays whole.
+void TestSafeWrite::injectedFailure()
+{
+    QFETCH(QString, kind);
+    TestFolder folder;
+    writeOldFiles(folder);
+    g_writeCalls = 0;
+    storage::setWriteFunctionForTests(writeUntilFull);
+    checkFailedWrite(folder, kind);
+    QVERIFY(g_writeCalls >= 2);
+}
+
+void TestSafeWrite::fullFileSystem_data()
+{
+    kinds();
+}
+
+// On a real file system that is full, every kind of write fails with the file's path and leaves the old file.
+void TestSafeWrite::fullFileSystem()
+{
+    QFETCH(QString, kind);
+    TestFolder folder;
+    const SmallFileSystem fileSystem(folder.path());
+    if (!fileSystem.isMounted())
+        QSKIP("cannot mount a small file system here (needs root)");
+    writeOldFiles(folder);
+    fileSystem.fill();
+    checkFailedWrite(folder, kind);
+}
+
+// A successful write replaces the file's bytes, keeps its access rights and leaves nothing else in the folder.
+void TestSafeWrite::replacesAndKeepsAccessRights()
+{
+    TestFolder folder;
+    folder.write(u"ini/Goblins.ini"_s, OldBoard);
+    const QString path = folder.filePath(u"ini/Goblins.ini"_s);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    storage::writeFileSafely(path, "[Panel 1]\nName=Ork\n");
+    QCOMPARE(folder.read(u"ini/Goblins.ini"_s), QByteArray("[Panel 1]\nName=Ork\n"));
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, 0640u);
+    QCOMPARE(QDir(folder.filePath(u"ini"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"Goblins.ini"_s});
+}
+
+QTEST_GUILESS_MAIN(TestSafeWrite)
+#include "tst_safewrite.moc"

@@ -1,0 +1,205 @@
+#include "board/BestiaryLoad.h"
+#include "start/BoardList.h"
+#include "storage/Errors.h"
+#include "storage/IniFile.h"
+#include "storage/Paths.h"
+#include "ui/TranslationCatalogue.h"
+
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void makeFifo(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+}
+
+void makeLink(const QString& target, const QString& link)
+{
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    QVERIFY(QFile::link(target, link));
+}
+
+// Runs a read that must neither block nor succeed. A read that does block is freed by a writer on the FIFO, so
+// that the test fails instead of hanging.
+template <typename Read> void expectRefusalWithoutBlocking(const QString& fifo, Read read)
+{
+    auto reading = std::async(std::launch::async, read);
+    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        reading.wait();
+        QFAIL("reading the FIFO blocked");
+    }
+    QVERIFY(reading.get());
+}
+
+} // namespace
+
+class TestSpecialFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boardListHoldsRegularFilesOnly();
+    void iniFileRefused_data();
+    void iniFileRefused();
+    void bestiaryRefused_data();
+    void bestiaryRefused();
+    void translationRefused();
+    void linkedBoardIsReadAndWrittenThroughTheLink();
+    void largestIniFileIsRead();
+};
+
+// Only regular files and links to them are listed as boards; a FIFO, a link to a device, a link leading nowhere
+// and a folder named like a board are not.
+void TestSpecialFiles::boardListHoldsRegularFilesOnly()
+{
+    TestFolder folder;
+    folder.write(u"ini/Goblins.ini"_s, "[Panel 1]\nName=Goblin\n");
+    folder.write(u"elsewhere/Orks.ini"_s, "[Panel 1]\nName=Ork\n");
+    makeFifo(folder.filePath(u"ini/Fifo.ini"_s));
+    makeLink(u"/dev/zero"_s, folder.filePath(u"ini/Zero.ini"_s));
+    makeLink(folder.filePath(u"elsewhere/Orks.ini"_s), folder.filePath(u"ini/Orks.ini"_s));
+    makeLink(folder.filePath(u"elsewhere/None.ini"_s), folder.filePath(u"ini/Nowhere.ini"_s));
+    QVERIFY(QDir().mkpath(folder.filePath(u"ini/Folder.ini"_s)));
+
+    QStringList names = start::boardNamesIn(folder.filePath(u"ini"_s));
+    names.sort();
+    QCOMPARE(names, (QStringList{u"Goblins"_s, u"Orks"_s}));
+}
+
+void TestSpecialFiles::iniFileRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO as a board") << u"ini/Fifo.ini"_s << u"fifo"_s << u"not a regular file"_s;
+    QTest::newRow("link to a device as a board") << u"ini/Zero.ini"_s << u"zero"_s << u"not a regular file"_s;
+    QTest::newRow("link to a device as the settings file")
+        << u"setup/Vitrack Settings.set"_s << u"zero"_s << u"not a regular file"_s;
+    QTest::newRow("FIFO as the settings file") << u"setup/Vitrack Settings.set"_s << u"fifo"_s
+                                               << u"not a regular file"_s;
+    QTest::newRow("board over 16 MiB") << u"ini/Huge.ini"_s << u"huge"_s << u"larger than 16 MiB"_s;
+}
+
+// A board or settings file that is no regular file, or is larger than 16 MiB, is refused with an error naming
+// it, without being read (a FIFO would block the read for good, a device would never end).
+void TestSpecialFiles::iniFileRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestFolder folder;
+    const QString path = folder.filePath(file);
+    if (kind == u"fifo") {
+        makeFifo(path);
+    } else if (kind == u"zero") {
+        makeLink(u"/dev/zero"_s, path);
+    } else {
+        QByteArray huge(17 * 1024 * 1024, 'x');
+        huge.prepend("[Panel 1]\n; ");
+        folder.write(file, huge);
+    }
+
+    QString message;
+    expectRefusalWithoutBlocking(path, [&] {
+        try {
+            storage::IniFile ini(path);
+        } catch (const storage::IoError& error) {
+            message = error.message();
+            return true;
+        }
+        return false;
+    });
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestSpecialFiles::bestiaryRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to a device") << u"zero"_s;
+}
+
+// A bestiary that is no regular file is reported as unreadable, never read.
+void TestSpecialFiles::bestiaryRefused()
+{
+    QFETCH(QString, kind);
+    TestFolder folder;
+    const QString path = folder.filePath(u"csv/Vitrack.csv"_s);
+    if (kind == u"fifo")
+        makeFifo(path);
+    else
+        makeLink(u"/dev/zero"_s, path);
+
+    board::BestiaryLoad load;
+    expectRefusalWithoutBlocking(path, [&] {
+        load = board::BestiaryLoad::load(board::BestiarySettings{});
+        return load.status == board::BestiaryLoad::Unreadable;
+    });
+    QCOMPARE(load.path, path);
+    QCOMPARE(load.reason, u"it is not a regular file"_s);
+}
+
+// A translation file that is no regular file is refused with a reason, never read.
+void TestSpecialFiles::translationRefused()
+{
+    TestFolder folder;
+    const QString fifo = folder.filePath(u"languages/Fifo.mo"_s);
+    const QString zero = folder.filePath(u"languages/Zero.mo"_s);
+    makeFifo(fifo);
+    makeLink(u"/dev/zero"_s, zero);
+    for (const QString& path : {fifo, zero}) {
+        QString error;
+        expectRefusalWithoutBlocking(path, [&] { return !ui::TranslationCatalogue::readMo(path, &error); });
+        QCOMPARE(error, u"it is not a regular file"_s);
+    }
+}
+
+// A link to a regular board file is read, and a write changes the file it leads to while the link stays.
+void TestSpecialFiles::linkedBoardIsReadAndWrittenThroughTheLink()
+{
+    TestFolder folder;
+    folder.write(u"elsewhere/Orks.ini"_s, "[Panel 1]\nName=Ork\n");
+    const QString link = folder.filePath(u"ini/Orks.ini"_s);
+    makeLink(folder.filePath(u"elsewhere/Orks.ini"_s), link);
+
+    storage::IniFile board(link);
+    QCOMPARE(board.readString(u"Panel 1"_s, u"Name"_s, QString()), u"Ork"_s);
+    board.writeInteger(u"Panel 1"_s, u"HP"_s, 9);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(folder.read(u"elsewhere/Orks.ini"_s), QByteArray("[Panel 1]\nName=Ork\nHP=9\n"));
+    QCOMPARE(QDir(folder.filePath(u"elsewhere"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"Orks.ini"_s});
+}
+
+// A file of exactly 16 MiB is still read.
+void TestSpecialFiles::largestIniFileIsRead()
+{
+    TestFolder folder;
+    QByteArray bytes = "[Panel 1]\nName=Ork\n; ";
+    bytes.append(QByteArray(storage::IniFile::MaxFileSize - bytes.size() - 1, 'x'));
+    bytes.append('\n');
+    QCOMPARE(bytes.size(), 16 * 1024 * 1024);
+    folder.write(u"ini/Big.ini"_s, bytes);
+    const storage::IniFile board(folder.filePath(u"ini/Big.ini"_s));
+    QCOMPARE(board.readString(u"Panel 1"_s, u"Name"_s, QString()), u"Ork"_s);
+}
+
+QTEST_GUILESS_MAIN(TestSpecialFiles)
+#include "tst_specialfiles.moc"
