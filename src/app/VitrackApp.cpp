@@ -4,6 +4,7 @@
 #include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
+#include "ui/Translator.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -12,26 +13,56 @@
 
 VitrackApp::VitrackApp()
 {
+    // A new set of windows starts with its design texts, whatever language earlier windows had.
+    ui::Translator::forgetLanguageInEffect();
     Form4 = std::make_unique<TForm4>();
-    Form1 = std::make_unique<TForm1>();
-    Form2 = std::make_unique<TForm2>();
     Form4->setContext(startWindowContext());
-    Form1->setContext(boardWindowContext());
-    Form2->setContext(setupWindowContext());
     Form4->installEventFilter(this);
 }
 
 VitrackApp::~VitrackApp()
 {
-    // Destroyed in the reverse order of creation.
+    // The start window, built first, goes last.
     Form2.reset();
     Form1.reset();
     Form4.reset();
 }
 
+TForm1& VitrackApp::form1()
+{
+    if (!Form1) {
+        Form1 = std::make_unique<TForm1>();
+        Form1->setContext(boardWindowContext());
+        if (m_boardPosition)
+            Form1->move(*m_boardPosition);
+        ui::Translator::applyLanguageInEffect(Form1.get());
+    }
+    return *Form1;
+}
+
+TForm2& VitrackApp::form2()
+{
+    if (!Form2) {
+        Form2 = std::make_unique<TForm2>();
+        Form2->setContext(setupWindowContext());
+        ui::Translator::applyLanguageInEffect(Form2.get());
+    }
+    return *Form2;
+}
+
 QList<QWidget*> VitrackApp::windows()
 {
     return {&form4(), &form1(), &form2()};
+}
+
+QList<QWidget*> VitrackApp::builtWindows() const
+{
+    QList<QWidget*> built{Form4.get()};
+    if (Form1)
+        built.append(Form1.get());
+    if (Form2)
+        built.append(Form2.get());
+    return built;
 }
 
 void VitrackApp::start()
@@ -47,10 +78,22 @@ StartWindowContext VitrackApp::startWindowContext()
         form1().show();
         return form1().boardLoaded();
     };
-    context.hideBoard = [this] { form1().hide(); };
-    context.placeBoard = [this](QPoint position) { form1().move(position); };
-    context.releaseBoardFile = [this] { form1().releaseBoardFile(); };
-    context.windows = [this] { return windows(); };
+    // A board window not built yet is hidden, holds no board file and takes its place when it is built.
+    context.hideBoard = [this] {
+        if (Form1)
+            Form1->hide();
+    };
+    context.placeBoard = [this](QPoint position) {
+        if (Form1)
+            Form1->move(position);
+        else
+            m_boardPosition = position;
+    };
+    context.releaseBoardFile = [this] {
+        if (Form1)
+            Form1->releaseBoardFile();
+    };
+    context.windows = [this] { return builtWindows(); };
     return context;
 }
 
@@ -81,8 +124,13 @@ bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Form4.get() && event->type() == QEvent::Paint) {
         Form4->removeEventFilter(this);
-        // The collation that sorts bestiaries takes some milliseconds to set up: it is made once the start
-        // window is on the screen, while the user chooses a board, not when the board opens.
+        // The hidden windows and the collation that sorts bestiaries take some milliseconds to set up: they are
+        // made once the start window is on the screen, while the user chooses a board, not before it shows and
+        // not when the board opens.
+        QTimer::singleShot(0, this, [this] {
+            form1();
+            form2();
+        });
         QTimer::singleShot(0, this, [] { board::LineCollation::forLocale(QLocale::system().collation()); });
     }
     return false;

@@ -30,6 +30,8 @@ const QString Items = QStringLiteral("Items");
 QString g_programName;
 QPointer<QTranslator> g_qtTranslator;
 QString g_qtTranslatorCode; // the code g_qtTranslator was loaded for
+// The catalogue applyLanguage applied last; a language without a catalogue changes nothing, this included.
+std::optional<TranslationCatalogue> g_inEffect;
 
 // True when "notranslate" is true: every text of the control is the program's own.
 bool keepsEverything(const QObject* control)
@@ -217,7 +219,19 @@ bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& la
     for (QWidget* window : windows)
         translate(window, *catalogue);
     installQtTranslation(code);
+    g_inEffect = catalogue;
     return true;
+}
+
+void Translator::applyLanguageInEffect(QWidget* window)
+{
+    if (g_inEffect)
+        translate(window, *g_inEffect);
+}
+
+void Translator::forgetLanguageInEffect()
+{
+    g_inEffect.reset();
 }
 
 void Translator::translate(QWidget* window, const TranslationCatalogue& catalogue)

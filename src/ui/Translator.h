@@ -36,6 +36,12 @@ public:
     // when it is installed. Without a readable catalogue nothing changes at all and the result is false.
     static bool applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code);
 
+    // The language in effect goes on a window built after it was applied, so the window looks as if it had been
+    // there all along: the catalogue that applyLanguage applied last, or nothing when none has been applied.
+    static void applyLanguageInEffect(QWidget* window);
+    // No language in effect any more: for a new set of windows, which start with their design texts.
+    static void forgetLanguageInEffect();
+
     // Sets every text of window and its controls from catalogue, falling back to the design texts.
     static void translate(QWidget* window, const TranslationCatalogue& catalogue);
 
