@@ -116,7 +116,7 @@ QImage pictureSheet()
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int row = 0; row < 3; ++row) {
-        const QColor color = board::colorFromValue(board::PanelDesignColors[row + 1 == 3 ? 2 : row]);
+        const QColor color = board::colorFromValue(board::defaultBackground(board::kindOfRow(row + 1)));
         painter.fillRect(0, row * cell, sheet.width(), cell, color);
         for (int i = 0; i < pictures.size(); ++i) {
             QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(pictures[i]));

@@ -4,28 +4,65 @@
 #include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
+#include "ui/Translator.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QTimer>
 
 VitrackApp::VitrackApp()
 {
+    // A new set of windows starts with its design texts, whatever language earlier windows had.
+    ui::Translator::forgetLanguageInEffect();
     Form4 = std::make_unique<TForm4>();
-    Form1 = std::make_unique<TForm1>();
-    Form2 = std::make_unique<TForm2>();
-    Form4->setForms(Form1.get(), Form2.get());
-    Form1->setForms(Form4.get(), Form2.get());
-    Form2->setForms(Form4.get(), Form1.get());
+    Form4->setContext(startWindowContext());
     Form4->installEventFilter(this);
 }
 
 VitrackApp::~VitrackApp()
 {
-    // Destroyed in the reverse order of creation.
+    // The start window, built first, goes last.
     Form2.reset();
     Form1.reset();
     Form4.reset();
+}
+
+TForm1& VitrackApp::form1()
+{
+    if (!Form1) {
+        Form1 = std::make_unique<TForm1>();
+        Form1->setContext(boardWindowContext());
+        if (m_boardPosition)
+            Form1->move(*m_boardPosition);
+        ui::Translator::applyLanguageInEffect(Form1.get());
+    }
+    return *Form1;
+}
+
+TForm2& VitrackApp::form2()
+{
+    if (!Form2) {
+        Form2 = std::make_unique<TForm2>();
+        Form2->setContext(setupWindowContext());
+        ui::Translator::applyLanguageInEffect(Form2.get());
+    }
+    return *Form2;
+}
+
+QList<QWidget*> VitrackApp::windows()
+{
+    return {&form4(), &form1(), &form2()};
+}
+
+QList<QWidget*> VitrackApp::builtWindows() const
+{
+    QList<QWidget*> built{Form4.get()};
+    if (Form1)
+        built.append(Form1.get());
+    if (Form2)
+        built.append(Form2.get());
+    return built;
 }
 
 void VitrackApp::start()
@@ -33,12 +70,67 @@ void VitrackApp::start()
     Form4->show();
 }
 
+StartWindowContext VitrackApp::startWindowContext()
+{
+    StartWindowContext context;
+    context.openBoard = [this](const QString& boardFileName) {
+        form1().boardFileName = boardFileName;
+        form1().show();
+        return form1().boardLoaded();
+    };
+    // A board window not built yet is hidden, holds no board file and takes its place when it is built.
+    context.hideBoard = [this] {
+        if (Form1)
+            Form1->hide();
+    };
+    context.placeBoard = [this](QPoint position) {
+        if (Form1)
+            Form1->move(position);
+        else
+            m_boardPosition = position;
+    };
+    context.releaseBoardFile = [this] {
+        if (Form1)
+            Form1->releaseBoardFile();
+    };
+    context.windows = [this] { return builtWindows(); };
+    return context;
+}
+
+BoardWindowContext VitrackApp::boardWindowContext()
+{
+    BoardWindowContext context;
+    context.runSetup = [this] { form2().exec(); };
+    context.showStartWindow = [this] { form4().show(); };
+    context.closeStartWindow = [this] { form4().close(); };
+    // The start window keeps the question, so it follows the interface language.
+    context.closeWithoutSavingQuestion = [this] { return form4().Label15->text(); };
+    return context;
+}
+
+SetupWindowContext VitrackApp::setupWindowContext()
+{
+    SetupWindowContext context;
+    context.boardFile = [this] { return form1().openBoardFile(); };
+    context.reloadBestiary = [this] { form1().activateDownloadedBestiary(); };
+    // The start window keeps the download's messages, so they follow its language.
+    context.activateQuestion = [this] { return form4().Label12->text(); };
+    context.emptyListMessage = [this] { return form4().Label13->text(); };
+    context.failureMessage = [this] { return form4().Label14->text(); };
+    return context;
+}
+
 bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Form4.get() && event->type() == QEvent::Paint) {
         Form4->removeEventFilter(this);
-        // The collation that sorts bestiaries takes some milliseconds to set up: it is made once the start
-        // window is on the screen, while the user chooses a board, not when the board opens.
+        // The hidden windows and the collation that sorts bestiaries take some milliseconds to set up: they are
+        // made once the start window is on the screen, while the user chooses a board, not before it shows and
+        // not when the board opens.
+        QTimer::singleShot(0, this, [this] {
+            form1();
+            form2();
+        });
         QTimer::singleShot(0, this, [] { board::LineCollation::forLocale(QLocale::system().collation()); });
     }
     return false;

@@ -1,23 +1,40 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 
 #include <memory>
+#include <optional>
 
+class QWidget;
 class TForm1;
 class TForm2;
 class TForm4;
+struct BoardWindowContext;
+struct SetupWindowContext;
+struct StartWindowContext;
 
-// The program's three windows, created in the program's order: the start window (the main window), the
-// board window (which hides itself) and the setup window.
+// The program's three windows: the start window (the main window), the board window (which hides itself) and
+// the setup window. The windows do not know each other: this is the one place where they meet, each getting
+// what it needs of the others as a context of callbacks.
+//
+// The start window is built at once. The hidden board and setup windows are built right after the start
+// window's first paint, so the user sees the start window sooner, or earlier when something needs them; a
+// window built late gets its context and the interface language in effect, and looks and behaves as if it had
+// been built with the start window.
 class VitrackApp : public QObject {
 public:
     VitrackApp();
     ~VitrackApp() override;
 
     TForm4& form4() { return *Form4; }
-    TForm1& form1() { return *Form1; }
-    TForm2& form2() { return *Form2; }
+    // The board and setup windows, built now if they are not yet.
+    TForm1& form1();
+    TForm2& form2();
+
+    // The windows an interface language applies to, every one of them built.
+    QList<QWidget*> windows();
 
     // Shows the main window, which runs its show handler.
     void start();
@@ -26,7 +43,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The windows built so far: a language goes on these, and a window built later takes it on then.
+    QList<QWidget*> builtWindows() const;
+
+    StartWindowContext startWindowContext();
+    BoardWindowContext boardWindowContext();
+    SetupWindowContext setupWindowContext();
+
     std::unique_ptr<TForm4> Form4;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
+    // Where the start window placed the board window before it was built.
+    std::optional<QPoint> m_boardPosition;
 };

@@ -1,9 +1,9 @@
 #include "appearance/BestiaryDownload.h"
 
 #include "board/BestiarySettings.h"
+#include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/Paths.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -66,7 +66,7 @@ void makeBestiaryFolders(const QString& path)
         return;
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
-        throw ui::IoError(QStringLiteral("Cannot create the folder %1").arg(folder));
+        throw storage::IoError(QStringLiteral("Cannot create the folder %1").arg(folder));
 }
 
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename)

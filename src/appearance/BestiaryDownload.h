@@ -25,7 +25,7 @@ std::optional<QUrl> downloadUrl(const QString& address);
 
 // Creates the missing folders between the folder csv and the bestiary file at path (a path in csv, as
 // bestiaryTargetPath gives it), but never csv itself: without csv nothing is made and the write fails. Throws
-// ui::IoError naming the folder on failure.
+// storage::IoError naming the folder on failure.
 void makeBestiaryFolders(const QString& path);
 
 // The bestiary file a download replaces: program folder + csv + "/" + the file that the "CSV Filename" value
@@ -34,7 +34,7 @@ void makeBestiaryFolders(const QString& path);
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename);
 
 // Replaces the file at path with text atomically (temporary file + rename in the same folder), so a failed
-// write leaves the earlier file whole. Creates no folder. Throws ui::IoError naming the path on failure.
+// write leaves the earlier file whole. Creates no folder. Throws storage::IoError naming the path on failure.
 void storeBestiary(const QString& path, const QByteArray& text);
 
 // The progress indicator of a running download. The download starts it only when the transfer is still running

@@ -8,18 +8,10 @@
 namespace appearance {
 
 namespace keys = storage::keys;
-
-CombatantKind kindOfRow(int row)
-{
-    switch (row) {
-    case 1:
-        return CombatantKind::Player;
-    case 2:
-        return CombatantKind::Npc;
-    default:
-        return CombatantKind::Monster;
-    }
-}
+using board::colorFromValue;
+using board::CombatantKind;
+using board::DefaultFontColor;
+using board::defaultBackground;
 
 const QString& backgroundKey(CombatantKind kind)
 {
@@ -58,32 +50,6 @@ const QString& boldKey(CombatantKind kind)
         break;
     }
     return keys::FontMonsterBold;
-}
-
-int defaultBackground(CombatantKind kind)
-{
-    switch (kind) {
-    case CombatantKind::Player:
-        return DefaultPlayerBackground;
-    case CombatantKind::Npc:
-        return DefaultNpcBackground;
-    case CombatantKind::Monster:
-        break;
-    }
-    return DefaultMonsterBackground;
-}
-
-QColor colorFromValue(int value)
-{
-    const auto bits = static_cast<quint32>(value);
-    return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
-                  static_cast<int>((bits >> 16) & 0xFFu));
-}
-
-int valueOfColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }
 
 KindScheme readKindScheme(const storage::IniFile& boardFile, CombatantKind kind)

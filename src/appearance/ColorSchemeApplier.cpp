@@ -1,6 +1,7 @@
 #include "appearance/ColorSchemeApplier.h"
 
 #include "appearance/ColorScheme.h"
+#include "board/BoardLayout.h"
 #include "storage/IniFile.h"
 
 #include <QPalette>
@@ -11,11 +12,6 @@
 namespace appearance {
 
 namespace {
-
-// The frameless value fields of a panel, in the order the scheme treats them.
-constexpr std::array<QStringView, 6> kFramelessFields = {
-    u"Edit_PA_", u"Edit_S1_", u"Edit_S2_", u"Edit_INI_", u"Edit_Zauber_", u"Edit_ZielZauber_",
-};
 
 void setPanelBackground(QWidget* panel, const QColor& color)
 {
@@ -59,18 +55,18 @@ void setFieldBackground(QWidget* field, const QColor& color)
 
 void applyColorScheme(const ControlFinder& findControl, const storage::IniFile& boardFile)
 {
-    for (int row = 1; row <= 4; ++row) {
+    for (int row = 1; row <= board::RowCount; ++row) {
         // Rows 3 and 4 read the monster keys each, so both always look alike.
-        const KindScheme scheme = readKindScheme(boardFile, kindOfRow(row));
-        for (int column = 1; column <= 6; ++column) {
-            const QString suffix = QString::number(row) + u'_' + QString::number(column);
+        const KindScheme scheme = readKindScheme(boardFile, board::kindOfRow(row));
+        for (int column = 1; column <= board::ColumnCount; ++column) {
             // The board's layout is fixed; a control that is missing anyway is skipped rather than crashed on.
-            if (QWidget* panel = findControl(QString(QStringLiteral("Panel_") + suffix)))
+            if (QWidget* panel = findControl(board::panelName(row, column)))
                 setPanelBackground(panel, scheme.background);
 
-            std::array<QWidget*, kFramelessFields.size()> fields{};
-            for (std::size_t i = 0; i < kFramelessFields.size(); ++i)
-                fields[i] = findControl(QString(kFramelessFields[i].toString() + suffix));
+            // The frameless value fields of the panel, each printed over its icon.
+            std::array<QWidget*, board::IconSlots.size()> fields{};
+            for (std::size_t i = 0; i < board::IconSlots.size(); ++i)
+                fields[i] = findControl(board::valueFieldName(board::IconSlots[i].value, row, column));
             for (QWidget* field : fields)
                 if (field)
                     setFieldStyle(field, scheme.bold);

@@ -1,11 +1,11 @@
 #include "appearance/DownloadFlow.h"
 
 #include "appearance/DownloadProgressDialog.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
-#include "ui/Errors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -93,7 +93,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
 
     try {
         if (!context.boardFile)
-            throw ui::Error(QStringLiteral("No board is open"));
+            throw storage::Error(QStringLiteral("No board is open"));
         namespace keys = storage::keys;
 
         // Loading the TLS library ahead of the request. Its success is not checked here: without it an https
@@ -103,7 +103,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
 
         const std::optional<QUrl> url = downloadUrl(context.address);
         if (!url)
-            throw ui::Error(QStringLiteral("Not an http or https address: %1").arg(context.address));
+            throw storage::Error(QStringLiteral("Not an http or https address: %1").arg(context.address));
 
         FetchResult fetched;
         {
@@ -124,7 +124,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
         case FetchResult::Outcome::Cancelled:
             return DownloadOutcome::Cancelled;
         case FetchResult::Outcome::Failed:
-            throw ui::Error(fetched.error);
+            throw storage::Error(fetched.error);
         case FetchResult::Outcome::Received:
             break;
         }
@@ -140,7 +140,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
             context.boardFile->readString(keys::CsvSection, keys::CsvFilename, keys::DefaultCsvFilename);
         const std::optional<QString> target = bestiaryTargetPath(fileName);
         if (!target)
-            throw ui::Error(QStringLiteral("Not a file name inside the bestiary folder: %1").arg(fileName));
+            throw storage::Error(QStringLiteral("Not a file name inside the bestiary folder: %1").arg(fileName));
         makeBestiaryFolders(*target);
         storeBestiary(*target, text);
 

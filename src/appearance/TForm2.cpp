@@ -2,7 +2,8 @@
 
 #include "appearance/ColorScheme.h"
 #include "appearance/ColorSwatch.h"
-#include "board/TForm1.h"
+#include "board/BoardLayout.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "storage/Text.h"
@@ -18,11 +19,13 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 
 namespace keys = storage::keys;
 using appearance::ColorSwatch;
-using appearance::CombatantKind;
+using board::CombatantKind;
 
 constexpr int kClientWidth = 392;
 constexpr int kHeightWithoutDownload = 167;
@@ -35,7 +38,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(left, top, width, 15);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, appearance::colorFromValue(kLabelColor));
+    palette.setColor(QPalette::WindowText, board::colorFromValue(kLabelColor));
     label->setPalette(palette);
     return label;
 }
@@ -134,19 +137,18 @@ void TForm2::createControls()
     CheckBox3 = makeBoldBox(this, "CheckBox3", 137);
 
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { ui::guarded(this, [this, button] { Button1Click(button); }); });
+        ui::connectGuarded(button, &QPushButton::clicked, this, [this, button] { Button1Click(button); });
     // Every change of state is written, also the one FormShow makes when it sets a box from the file.
-    connect(CheckBox1, &QCheckBox::stateChanged, this, [this] { ui::guarded(this, [this] { CheckBox1Click(); }); });
-    connect(CheckBox2, &QCheckBox::stateChanged, this, [this] { ui::guarded(this, [this] { CheckBox2Click(); }); });
-    connect(CheckBox3, &QCheckBox::stateChanged, this, [this] { ui::guarded(this, [this] { CheckBox3Click(); }); });
+    ui::connectGuarded(CheckBox1, &QCheckBox::stateChanged, this, [this] { CheckBox1Click(); });
+    ui::connectGuarded(CheckBox2, &QCheckBox::stateChanged, this, [this] { CheckBox2Click(); });
+    ui::connectGuarded(CheckBox3, &QCheckBox::stateChanged, this, [this] { CheckBox3Click(); });
 
     Button7 = new QPushButton(QStringLiteral("Download new Derarader.csv"), this);
     Button7->setObjectName(QStringLiteral("Button7"));
     Button7->setGeometry(9, 168, 372, 25);
     // FormShow builds this caption from the download address; the translator must leave it alone.
     Button7->setProperty("notranslate", true);
-    connect(Button7, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { Button7Click(); }); });
+    ui::connectGuarded(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
 
     SpeedButton1 = new QPushButton(QIcon(QStringLiteral(":/pictures/ok.svg")), QStringLiteral("OK"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -156,20 +158,19 @@ void TForm2::createControls()
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     // Enter closes the window unless an Edit button has the focus.
     SpeedButton1->setDefault(true);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { SpeedButton1Click(); }); });
+    ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
-void TForm2::setForms(TForm4* form4, TForm1* form1)
+void TForm2::setContext(SetupWindowContext context)
 {
-    Form4 = form4;
-    Form1 = form1;
+    m_context = std::move(context);
 }
 
 storage::IniFile& TForm2::boardFile() const
 {
-    storage::IniFile* file = Form1 ? Form1->openBoardFile() : nullptr;
+    storage::IniFile* file = m_context.boardFile ? m_context.boardFile() : nullptr;
     if (!file)
-        throw ui::Error(QStringLiteral("No board is open."));
+        throw storage::Error(QStringLiteral("No board is open."));
     return *file;
 }
 
@@ -224,7 +225,11 @@ void TForm2::FormShow()
 
 void TForm2::Button1Click(QAbstractButton* button)
 {
-    const int tag = ui::tagOf(button);
+    editColour(ui::tagOf(button));
+}
+
+void TForm2::editColour(int tag)
+{
     const QString* key = colorKeyOfTag(tag);
     auto* swatch = findControl<ColorSwatch>(QString(QStringLiteral("Shape") + QString::number(tag)));
     if (!key || !swatch)
@@ -234,10 +239,10 @@ void TForm2::Button1Click(QAbstractButton* button)
         ui::Dialogs::current().chooseColor(this, swatch->fillColor(), appearance::presetCustomColors());
     if (!chosen)
         return;
-    const int value = appearance::valueOfColor(*chosen);
+    const int value = board::valueOfColor(*chosen);
     // Written first: a failed write leaves the swatch showing what the file still holds.
     file.writeInteger(keys::ColorsSection, *key, value);
-    swatch->setFillColor(appearance::colorFromValue(value));
+    swatch->setFillColor(board::colorFromValue(value));
 }
 
 void TForm2::CheckBox1Click()

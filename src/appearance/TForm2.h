@@ -5,12 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class TForm1;
-class TForm4;
 
 namespace appearance {
 class ColorSwatch;
@@ -18,6 +18,16 @@ class ColorSwatch;
 namespace storage {
 class IniFile;
 }
+
+// What the setup window needs of the other windows; the application fills it in.
+struct SetupWindowContext {
+    std::function<storage::IniFile*()> boardFile; // the board window's open board file; nullptr when none
+    std::function<void()> reloadBestiary;         // reads a downloaded bestiary into the board (throws on failure)
+    // The download's messages, read when they are shown so that they follow the interface language.
+    std::function<QString()> activateQuestion;
+    std::function<QString()> emptyListMessage;
+    std::function<QString()> failureMessage;
+};
 
 // The setup window: the board's colour scheme and the bestiary download. Shown modally by the board window.
 // It has no Cancel: every accepted colour and every change of a bold box goes to the board file at once.
@@ -27,8 +37,8 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // The other two windows, set once by the program after all three exist.
-    void setForms(TForm4* form4, TForm1* form1);
+    // What the setup window needs of the other windows, set once by the program.
+    void setContext(SetupWindowContext context);
 
     QWidget* findControl(QStringView name) const { return m_controls.find(name); }
     template <typename T> T* findControl(QStringView name) const { return m_controls.find<T>(name); }
@@ -70,6 +80,11 @@ public:
     void SpeedButton1Click();
     void Button7Click();
 
+    // Lets the user choose the colour of Edit button tag (1..6) and stores it.
+    void editColour(int tag);
+    // Fetches the bestiary from the download address and offers to read it into the board.
+    void downloadBestiary();
+
     // Nothing can be cancelled here, so every way of closing the window (Esc included) is an OK.
     void reject() override;
 
@@ -84,7 +99,6 @@ private:
     void writeBoldFlag(QCheckBox* box, const QString& key);
     void centreOnScreen();
 
-    TForm4* Form4 = nullptr;
-    TForm1* Form1 = nullptr;
+    SetupWindowContext m_context;
     ui::ControlIndex m_controls;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Keys.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -17,7 +19,7 @@ struct BestiarySettings {
     // Column indexes of the eight creature fields, in TCharacter order.
     enum Field { Name, HP, PA, S1, S2, INI, Zauber, ZielZauber, FieldCount };
 
-    QString csvFilename = QStringLiteral("Vitrack.csv"); // trimmed of characters 0-32
+    QString csvFilename = storage::keys::DefaultCsvFilename; // trimmed of characters 0-32
     QString checkMonster;                               // as stored; compared trimmed, ASCII upper case
     int checkMonsterCol = 0;
     QString separator = QStringLiteral(";");           // one character (a whole code point)

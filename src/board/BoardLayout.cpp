@@ -87,9 +87,42 @@ QString arrowName(Direction direction, int row, int column)
     return QStringLiteral("Arrow") + QString::number(direction == Direction::Down ? down : down + 1);
 }
 
+CombatantKind kindOfRow(int row)
+{
+    switch (row) {
+    case PlayerRow:
+        return CombatantKind::Player;
+    case NpcRow:
+        return CombatantKind::Npc;
+    default:
+        return CombatantKind::Monster;
+    }
+}
+
+int defaultBackground(CombatantKind kind)
+{
+    switch (kind) {
+    case CombatantKind::Player:
+        return DefaultPlayerBackground;
+    case CombatantKind::Npc:
+        return DefaultNpcBackground;
+    case CombatantKind::Monster:
+        break;
+    }
+    return DefaultMonsterBackground;
+}
+
 QColor colorFromValue(int value)
 {
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+    const auto bits = static_cast<quint32>(value);
+    return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
+                  static_cast<int>((bits >> 16) & 0xFFu));
+}
+
+int valueOfColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }
 
 } // namespace board

@@ -9,7 +9,8 @@
 #include <array>
 
 // The fixed design of the board window. The window builds its 24 panels in loops from these tables, and every
-// handler finds a panel's controls by the names built here.
+// handler finds a panel's controls by the names built here. The colour scheme and the setup window take their
+// rows, kinds, control names and colours from here too. No widgets: plain values only.
 namespace board {
 
 inline constexpr int RowCount = 4;
@@ -17,6 +18,9 @@ inline constexpr int ColumnCount = 6;
 // Row 1 holds the players, row 2 the NPCs, rows 3 and 4 the monsters.
 inline constexpr int PlayerRow = 1;
 inline constexpr int NpcRow = 2;
+
+enum class CombatantKind { Player, Npc, Monster };
+CombatantKind kindOfRow(int row);
 
 inline constexpr QSize ClientSize(878, 687);
 
@@ -31,9 +35,19 @@ constexpr QRect panelGeometry(int row, int column)
     return QRect(1 + PanelPitch * (column - 1), PanelTops[row - 1], PanelWidth, PanelHeight);
 }
 
-// The design colours of the panels, per row, as colour values (red + 256 * green + 65536 * blue); the same
-// as the default colour scheme.
-inline constexpr std::array<int, RowCount> PanelDesignColors = {7790271, 16759413, 9812223, 9812223};
+// Colour values as stored: red + 256 * green + 65536 * blue. The design colours of the panels are the colour
+// scheme's defaults.
+inline constexpr int DefaultPlayerBackground = 7790271;  // light green
+inline constexpr int DefaultNpcBackground = 16759413;    // light blue
+inline constexpr int DefaultMonsterBackground = 9812223; // light red
+inline constexpr int DefaultFontColor = 0;               // black
+int defaultBackground(CombatantKind kind);
+
+// A stored colour value as a colour. Only the low 24 bits are used: the program itself stores nothing else,
+// and a hand-edited value outside 0..16777215 (negative, or with a top byte) still gives some colour.
+QColor colorFromValue(int value);
+// The value to store for a colour (its red, green and blue; alpha is dropped).
+int valueOfColor(const QColor& color);
 
 // Controls inside a panel; positions are relative to the panel.
 inline constexpr QRect NameFieldGeometry(7, 4, 133, 22);   // row 1
@@ -103,8 +117,5 @@ QString creatureBoxName(int row, int column);                // ComboBox_1_3 for
 QString valueFieldName(Value value, int row, int column);    // Edit_ZielZauber_3_2
 QString iconName(Icon icon, int row, int column);            // Image_Zielzauber_3_2
 QString arrowName(Direction direction, int row, int column); // Arrow27 (row 2, column 4, down)
-
-// A colour value as stored in board files: red + 256 * green + 65536 * blue.
-QColor colorFromValue(int value);
 
 } // namespace board

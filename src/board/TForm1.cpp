@@ -1,31 +1,31 @@
 #include "board/TForm1.h"
 
 #include "appearance/ColorSchemeApplier.h"
-#include "appearance/TForm2.h"
 #include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
 #include "board/CreatureBox.h"
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
-#include "board/TypedInputFilter.h"
-#include "start/TForm4.h"
+#include "storage/Errors.h"
 #include "storage/Keys.h"
 #include "storage/Paths.h"
+#include "storage/SettingsFile.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Errors.h"
 #include "ui/PictureBox.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <array>
+#include <utility>
 
 using board::Value;
 
@@ -161,7 +161,7 @@ void TForm1::createControls()
 void TForm1::createPanel(int row, int column)
 {
     const bool reference = row == 1 && column == 1;
-    const QColor color = board::colorFromValue(board::PanelDesignColors[row - 1]);
+    const QColor color = board::colorFromValue(board::defaultBackground(board::kindOfRow(row)));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(board::panelName(row, column));
@@ -192,8 +192,7 @@ void TForm1::createPanel(int row, int column)
         setTextColors(box, Qt::black, Qt::white);
         ui::setTag(box, column);
         box->installEventFilter(this);
-        connect(box, &QComboBox::activated, this,
-                [this, box](int) { ui::guarded(this, [this, box] { ComboBox_3_1Change(box); }); });
+        ui::connectGuarded(box, &QComboBox::activated, this, [this, box] { ComboBox_3_1Change(box); });
     }
 
     const RowArrowHandlers handlers = kArrowHandlers[row - 1];
@@ -202,10 +201,11 @@ void TForm1::createPanel(int row, int column)
         arrow->setObjectName(board::arrowName(direction, row, column));
         arrow->setGeometry(direction == board::Direction::Down ? board::DownArrowGeometry : board::UpArrowGeometry);
         ui::setTag(arrow, column);
-        connect(arrow, &ArrowButton::mouseDown, this,
-                [this, arrow, handler](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position) {
-                    ui::guarded(this, [=, this] { (this->*handler)(arrow, button, modifiers, position); });
-                });
+        ui::connectGuarded(
+            arrow, &ArrowButton::mouseDown, this,
+            [this, arrow, handler](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position) {
+                (this->*handler)(arrow, button, modifiers, position);
+            });
     };
     makeArrow(board::Direction::Down, handlers.down);
 
@@ -247,10 +247,9 @@ void TForm1::createPanel(int row, int column)
     }
 }
 
-void TForm1::setForms(TForm4* form4, TForm2* form2)
+void TForm1::setContext(BoardWindowContext context)
 {
-    Form4 = form4;
-    Form2 = form2;
+    m_context = std::move(context);
 }
 
 storage::IniFile* TForm1::openBoardFile()
@@ -266,7 +265,7 @@ void TForm1::releaseBoardFile()
 storage::IniFile& TForm1::boardFile()
 {
     if (!m_boardFile)
-        throw ui::Error(QStringLiteral("No board is open."));
+        throw storage::Error(QStringLiteral("No board is open."));
     return *m_boardFile;
 }
 
@@ -346,32 +345,33 @@ bool TForm1::FormClose()
         }
         releaseBoardFile();
     }
-    if (Form4)
-        Form4->close();
+    if (m_context.closeStartWindow)
+        m_context.closeStartWindow();
     return true;
 }
 
 QString TForm1::closeWithoutSavingText(const std::exception& error) const
 {
     // The question follows the interface language like the program's other questions.
-    const QString question = Form4 ? Form4->Label15->text()
-                                   : QStringLiteral("Der Eintrag konnte nicht gespeichert werden. "
-                                                    "Ohne Speichern schließen?");
+    const QString question = m_context.closeWithoutSavingQuestion
+                                 ? m_context.closeWithoutSavingQuestion()
+                                 : QStringLiteral("Der Eintrag konnte nicht gespeichert werden. "
+                                                  "Ohne Speichern schließen?");
     return QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + question;
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool control = modifiers.testFlag(Qt::ControlModifier);
-    if (control && key == Qt::Key_S && Form2) {
-        Form2->exec();
+    if (control && key == Qt::Key_S && m_context.runSetup) {
+        m_context.runSetup();
         // Whatever the setup window changed shows at once.
         LOAD_COLORS();
     }
     if (control && key == Qt::Key_I) {
         SAVE_PANELS();
-        if (Form4)
-            Form4->show();
+        if (m_context.showStartWindow)
+            m_context.showStartWindow();
         hide();
     }
 }
@@ -503,12 +503,7 @@ void TForm1::SAVE_PANELS()
     // The start window puts the board back here next time. The board itself is saved by now, so a place that
     // cannot be stored is only reported: it never keeps the window from closing or from changing boards.
     try {
-        storage::IniFile settings(storage::settingsFilePath());
-        storage::IniFile::Batch position(settings);
-        settings.writeInteger(storage::keys::ScreenSection, storage::keys::XPos, pos().x());
-        settings.writeInteger(storage::keys::ScreenSection, storage::keys::YPos, pos().y());
-        position.commit();
-        settings.close();
+        storage::SettingsFile::storeBoardPosition(pos());
     } catch (const std::exception& error) {
         ui::reportError(this, error);
     }

@@ -10,12 +10,19 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class CreatureNames;
 class QComboBox;
-class TForm2;
-class TForm4;
+// What the board window needs of the other windows; the application fills it in.
+struct BoardWindowContext {
+    std::function<void()> runSetup;         // Ctrl+S: the setup window, modal
+    std::function<void()> showStartWindow;  // Ctrl+I: back to the list of boards
+    std::function<void()> closeStartWindow; // closing the board ends the program
+    // The question that offers to close without saving when the board cannot be saved, in the interface language.
+    std::function<QString()> closeWithoutSavingQuestion;
+};
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
 // 4 the monsters. Handlers reach a panel's controls by names built from prefix, row and column.
@@ -25,8 +32,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The other two windows, set once by the program after all three exist.
-    void setForms(TForm4* form4, TForm2* form2);
+    // What the board window needs of the other windows, set once by the program.
+    void setContext(BoardWindowContext context);
 
     // The board file name ("Goblins.ini", no folder) that the start window sets before showing the board.
     QString boardFileName;
@@ -103,8 +110,7 @@ private:
     // The open board file; an error when no board is open.
     storage::IniFile& boardFile();
 
-    TForm4* Form4 = nullptr;
-    TForm2* Form2 = nullptr;
+    BoardWindowContext m_context;
 
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;

@@ -8,9 +8,9 @@
 #include "board/CreatureBox.h"
 #include "board/CreatureNames.h"
 #include "board/FieldText.h"
+#include "storage/Errors.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
-#include "ui/Errors.h"
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>
@@ -100,7 +100,7 @@ void TForm1::activateDownloadedBestiary()
 void TForm1::reportBestiaryProblem(const QString& text)
 {
     if (m_throwBestiaryProblems)
-        throw ui::Error(text);
+        throw storage::Error(text);
     // The board goes on loading with the creatures it had; the box needs the arrow, the loading the hourglass.
     const bool waiting = ui::isWaitCursorShown();
     ui::setNormalCursor();
@@ -122,7 +122,7 @@ void TForm1::resetCreatureBoxes()
             if (!box)
                 continue;
             // The boxes of a row kind share one list instead of holding thousands of copies each.
-            CreatureNames* names = row == board::NpcRow ? m_npcNames : m_monsterNames;
+            CreatureNames* names = board::kindOfRow(row) == board::CombatantKind::Npc ? m_npcNames : m_monsterNames;
             if (box->model() != names) {
                 box->setNames(names);
                 // Sizes come from the design, never from measuring every creature's name.
@@ -181,7 +181,8 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
     }
 
     // 3.-4. Item 0 is the blank entry, so item i + 1 shows entry i of the row's list.
-    const QList<TCharacter>& creatures = row == board::NpcRow ? NPC_LIST : MONSTER_LIST;
+    const bool npc = board::kindOfRow(row) == board::CombatantKind::Npc;
+    const QList<TCharacter>& creatures = npc ? NPC_LIST : MONSTER_LIST;
     const int item = sender->currentIndex();
     const qsizetype entry = qsizetype(item) - 1;
     // Typed text that names no entry, or an item without a creature, leaves the values as they are.

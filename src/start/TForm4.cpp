@@ -1,10 +1,9 @@
 #include "start/TForm4.h"
 
-#include "board/TForm1.h"
 #include "start/BoardList.h"
-#include "storage/IniFile.h"
-#include "storage/Keys.h"
+#include "storage/Errors.h"
 #include "storage/Paths.h"
+#include "storage/SettingsFile.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Errors.h"
@@ -23,6 +22,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace {
 
@@ -103,7 +104,7 @@ void TForm4::createControls()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(546, 5, 27, 25);
     Button1->setToolTip(QStringLiteral("Close Application"));
-    connect(Button1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { Button1Click(); }); });
+    ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     ComboBoxEx1 = new QComboBox(this);
     ComboBoxEx1->setObjectName(QStringLiteral("ComboBoxEx1"));
@@ -112,9 +113,8 @@ void TForm4::createControls()
     ComboBoxEx1->addItem(QStringLiteral("en"));
     // Language codes are data, not texts to translate.
     ComboBoxEx1->setProperty("notranslate", true);
-    connect(ComboBoxEx1, &QComboBox::activated, this,
-            [this](int index) { ui::guarded(this, [this, index] { ComboBoxEx1Select(index); }); });
-    connect(ComboBoxEx1, &QComboBox::currentTextChanged, this, [this] { ComboBoxEx1Change(); });
+    ui::connectGuarded(ComboBoxEx1, &QComboBox::activated, this, [this](int index) { ComboBoxEx1Select(index); });
+    ui::connectGuarded(ComboBoxEx1, &QComboBox::currentTextChanged, this, [this] { ComboBoxEx1Change(); });
 
     Image2 = new ui::PictureBox(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -122,7 +122,7 @@ void TForm4::createControls()
     Image2->setToolTip(QStringLiteral("Eintrag zufügen"));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->loadPicture(QStringLiteral(":/pictures/add.svg"));
-    connect(Image2, &ui::PictureBox::clicked, this, [this] { ui::guarded(this, [this] { Image2Click(); }); });
+    ui::connectGuarded(Image2, &ui::PictureBox::clicked, this, [this] { Image2Click(); });
 
     Image3 = new ui::PictureBox(this);
     Image3->setObjectName(QStringLiteral("Image3"));
@@ -130,7 +130,7 @@ void TForm4::createControls()
     Image3->setToolTip(QStringLiteral("Eintrag löschen"));
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->loadPicture(QStringLiteral(":/pictures/delete.svg"));
-    connect(Image3, &ui::PictureBox::clicked, this, [this] { ui::guarded(this, [this] { Image3Click(); }); });
+    ui::connectGuarded(Image3, &ui::PictureBox::clicked, this, [this] { Image3Click(); });
 
     Label4 = makeLabel(this, "Label4", QStringLiteral("loading Files..."), QRect(8, 20, 191, 19));
     Label4->setStyleSheet(QStringLiteral("color: white;"));
@@ -177,10 +177,9 @@ void TForm4::createControls()
                               QStringLiteral("Der Eintrag konnte nicht gespeichert werden. Ohne Speichern schließen?"));
 }
 
-void TForm4::setForms(TForm1* form1, TForm2* form2)
+void TForm4::setContext(StartWindowContext context)
 {
-    Form1 = form1;
-    Form2 = form2;
+    m_context = std::move(context);
 }
 
 int TForm4::listTopIndex() const
@@ -237,8 +236,8 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
 void TForm4::FormShow()
 {
     // 1-3: the board window goes away; the list is ready for the user.
-    if (Form1)
-        Form1->hide();
+    if (m_context.hideBoard)
+        m_context.hideBoard();
     Label4->hide();
     Image2->show();
     Image3->show();
@@ -251,7 +250,7 @@ void TForm4::FormShow()
                                   storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
-            throw ui::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
+            throw storage::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
     }
 
     // 5: settings; reading never creates the file.
@@ -261,8 +260,8 @@ void TForm4::FormShow()
     applyLanguage(ComboBoxEx1->currentText());
 
     // 7: the board window has saved its panels already; its board file is released.
-    if (Form1)
-        Form1->releaseBoardFile();
+    if (m_context.releaseBoardFile)
+        m_context.releaseBoardFile();
 
     // 8-10: the boards.
     const QStringList names = start::boardNamesIn(storage::folderPath(storage::Folder::Ini));
@@ -286,23 +285,32 @@ void TForm4::readSettings()
     int language = 0;
     QPoint boardPlace(0, 0);
     try {
-        const storage::IniFile settings(storage::settingsFilePath());
-        language = settings.readInteger(storage::keys::SettingsSection, storage::keys::Language, 0);
-        boardPlace = QPoint(settings.readInteger(storage::keys::ScreenSection, storage::keys::XPos, 0),
-                            settings.readInteger(storage::keys::ScreenSection, storage::keys::YPos, 0));
+        const storage::SettingsFile settings = storage::SettingsFile::read();
+        language = settings.languageIndex();
+        boardPlace = settings.boardPosition();
     } catch (const std::exception& error) {
         // Reported once and read as defaults: the list and the language still come, and the user can go on.
         ui::reportError(this, error);
     }
     const QSignalBlocker blocker(ComboBoxEx1);
     ComboBoxEx1->setCurrentIndex(language);
-    if (Form1)
-        Form1->move(boardPlace);
+    if (m_context.placeBoard)
+        m_context.placeBoard(boardPlace);
 }
 
 void TForm4::Button1Click()
 {
     close();
+}
+
+void TForm4::Image2Click()
+{
+    addBoard();
+}
+
+void TForm4::Image3Click()
+{
+    deleteSelectedBoard();
 }
 
 void TForm4::ListBox1Click()
@@ -333,9 +341,8 @@ void TForm4::openSelectedBoard()
     ListBox1->setEnabled(false);
     ui::processPendingEvents();
 
-    Form1->boardFileName = ListBox1->item(selected)->text() + QStringLiteral(".ini");
-    Form1->show();
-    if (!Form1->boardLoaded()) {
+    const QString boardFileName = ListBox1->item(selected)->text() + QStringLiteral(".ini");
+    if (!m_context.openBoard || !m_context.openBoard(boardFileName)) {
         // The board could not be opened (its error was shown): stay here, ready for another try.
         restoreAfterFailedOpen();
         return;
@@ -346,8 +353,10 @@ void TForm4::openSelectedBoard()
 
 void TForm4::restoreAfterFailedOpen()
 {
-    Form1->hide();
-    Form1->releaseBoardFile();
+    if (m_context.hideBoard)
+        m_context.hideBoard();
+    if (m_context.releaseBoardFile)
+        m_context.releaseBoardFile();
     Label4->hide();
     Image2->show();
     Image3->show();

@@ -4,19 +4,30 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPainter;
 class QPushButton;
-class TForm1;
-class TForm2;
 
 namespace ui {
 class PictureBox;
 }
+
+// What the start window needs of the other windows; the application fills it in.
+struct StartWindowContext {
+    // Shows the board of a board file name ("Goblins.ini"); true when the board window opened and loaded it.
+    std::function<bool(const QString& boardFileName)> openBoard;
+    std::function<void()> hideBoard;
+    std::function<void(QPoint position)> placeBoard; // where the board window shows next
+    std::function<void()> releaseBoardFile;           // the board window lets go of its board file
+    std::function<QList<QWidget*>()> windows;         // every window a language applies to
+};
 
 // The start window: the list of boards, new and deleted boards, the interface language. The program's main
 // window: closing it ends the program.
@@ -26,8 +37,8 @@ public:
     explicit TForm4(QWidget* parent = nullptr);
     ~TForm4() override;
 
-    // The other two windows, set once by the program after all three exist.
-    void setForms(TForm1* form1, TForm2* form2);
+    // What the start window needs of the other windows, set once by the program.
+    void setContext(StartWindowContext context);
 
     QWidget* findControl(QStringView name) const { return m_controls.find(name); }
     template <typename T> T* findControl(QStringView name) const { return m_controls.find<T>(name); }
@@ -66,6 +77,10 @@ public:
     void ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
     void Image2Click();
     void Image3Click();
+    // Asks for a name and adds a board file made from the template.
+    void addBoard();
+    // Asks, then deletes the selected board's file (never the first entry's).
+    void deleteSelectedBoard();
     void ComboBoxEx1Select(int index);
     void ComboBoxEx1Change();
 
@@ -96,7 +111,6 @@ private:
     // True for a mouse event on the list's empty part, below the last entry.
     bool isOutsideEntries(const QEvent* event) const;
 
-    TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
+    StartWindowContext m_context;
     ui::ControlIndex m_controls;
 };

@@ -31,7 +31,7 @@ bool listHasEntry(const QListWidget& list, const QString& text)
 
 } // namespace
 
-void TForm4::Image2Click()
+void TForm4::addBoard()
 {
     // Whatever comes of it, the user goes on in the list.
     const auto focusList = qScopeGuard([this] { ListBox1->setFocus(); });
@@ -60,7 +60,7 @@ void TForm4::Image2Click()
         start::addBoardName(*ListBox1, name);
 }
 
-void TForm4::Image3Click()
+void TForm4::deleteSelectedBoard()
 {
     // The first entry cannot be deleted from here.
     QListWidgetItem* item = ListBox1->currentItem();

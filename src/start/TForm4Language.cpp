@@ -1,8 +1,7 @@
 #include "start/TForm4.h"
 
-#include "storage/IniFile.h"
-#include "storage/Keys.h"
 #include "storage/Paths.h"
+#include "storage/SettingsFile.h"
 #include "ui/Translator.h"
 
 #include <QComboBox>
@@ -33,9 +32,7 @@ void TForm4::setUpLanguageList()
 void TForm4::ComboBoxEx1Select(int index)
 {
     try {
-        storage::IniFile settings(storage::settingsFilePath());
-        settings.writeInteger(storage::keys::SettingsSection, storage::keys::Language, index);
-        settings.close();
+        storage::SettingsFile::storeLanguage(index);
     } catch (...) {
         // Not stored, so not applied: the list shows the language that stays in effect.
         const QVariant inEffect = ComboBoxEx1->property(LanguageInEffectProperty);
@@ -48,7 +45,11 @@ void TForm4::ComboBoxEx1Select(int index)
     applyLanguage(ComboBoxEx1->itemText(index));
 }
 
-void TForm4::ComboBoxEx1Change() {}
+void TForm4::ComboBoxEx1Change()
+{
+    // Nothing to do: the language changes when the user picks an entry (ComboBoxEx1Select), not when the shown
+    // text changes, which the program itself does when it shows the stored choice.
+}
 
 void TForm4::applyLanguage(const QString& code)
 {
@@ -62,5 +63,6 @@ void TForm4::applyLanguage(const QString& code)
     }
     ComboBoxEx1->setProperty(LanguageInEffectProperty, ComboBoxEx1->findText(language));
 
-    ui::Translator::applyLanguage(storage::folderPath(storage::Folder::Languages), language);
+    const QList<QWidget*> windows = m_context.windows ? m_context.windows() : QList<QWidget*>{this};
+    ui::Translator::applyLanguage(windows, storage::folderPath(storage::Folder::Languages), language);
 }

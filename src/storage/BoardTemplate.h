@@ -10,7 +10,7 @@ class IniFile;
 void writeBoardTemplate(IniFile& file);
 
 // Creates the board file at path from the template, written to the disk at once as a whole (never a partial or
-// empty file); a missing folder on the path is created. Throws ui::IoError naming path when it cannot be written.
+// empty file); a missing folder on the path is created. Throws storage::IoError naming path when it cannot be written.
 void createBoardFile(const QString& path);
 
 } // namespace storage

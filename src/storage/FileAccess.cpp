@@ -1,6 +1,6 @@
 #include "storage/FileAccess.h"
 
-#include "ui/Errors.h"
+#include "storage/Errors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,7 +38,7 @@ QString tooLarge(qint64 maxSize)
 
 [[noreturn]] void writeFailed(const QString& path, const QString& reason)
 {
-    throw ui::IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason));
+    throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason));
 }
 
 // The file a write of path replaces: links are followed as far as they lead, so that a linked board stays linked.
@@ -218,7 +218,7 @@ std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
 QByteArray readRegularFile(const QString& path, qint64 maxSize)
 {
     const auto readFailed = [&path](const QString& reason) {
-        return ui::IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, reason));
+        return IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, reason));
     };
     QFile file(path);
     if (const std::optional<QString> reason = openRegularFile(file, maxSize))

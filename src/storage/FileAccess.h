@@ -15,7 +15,7 @@ namespace storage {
 // go into a temporary file of the program's own in the same folder (".<file name>.<six letters or
 // digits>.vitrack-tmp"), which is written in full, synced to the disk and only then renamed over path. A link
 // at path is followed to the file it leads to, which is the one replaced. On any failure the temporary file is
-// removed, path keeps its earlier bytes and ui::IoError names path. The folder must exist.
+// removed, path keeps its earlier bytes and storage::IoError names path. The folder must exist.
 void writeFileSafely(const QString& path, const QByteArray& bytes);
 
 // Removes what writes that were killed on their way left in folder: files of the temporary pattern above that
@@ -30,7 +30,7 @@ bool isTemporaryFileName(QStringView fileName);
 // could block. Returns the reason when the file is refused or cannot be opened.
 std::optional<QString> openRegularFile(QFile& file, qint64 maxSize = -1);
 
-// The whole content of the regular file at path (see openRegularFile); throws ui::IoError naming path.
+// The whole content of the regular file at path (see openRegularFile); throws storage::IoError naming path.
 QByteArray readRegularFile(const QString& path, qint64 maxSize = -1);
 
 // Whether path is a regular file or a link (or chain of links) to one.

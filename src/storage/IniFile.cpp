@@ -1,8 +1,8 @@
 #include "storage/IniFile.h"
 
+#include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/Windows1252.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +296,7 @@ void IniFile::save()
         return;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw ui::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
+        throw IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
     Encoding used;
     writeFileSafely(m_path, encode(&used));
     m_unsaved = false;

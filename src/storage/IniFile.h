@@ -11,14 +11,14 @@ namespace storage {
 // An INI file held in memory. Opening reads the whole file at once (a missing file opens empty and is not
 // created); reads see memory only. Every write stores the whole file at once through writeFileSafely (temporary
 // file, synced, then renamed over the file in the same folder), creating a missing folder on its path; a failed
-// write throws ui::IoError naming the path and leaves the earlier file whole.
+// write throws storage::IoError naming the path and leaves the earlier file whole.
 //
 // Sections and keys are compared without regard to letter case and written as first given. Lines the program
 // does not understand (comments, text before the first section, odd lines) stay where they are on a rewrite.
 // Lines are written with LF line ends.
 //
 // Only a regular file (or a link to one) of at most MaxFileSize bytes is read; anything else at the path (a
-// folder, FIFO, device or socket) or a larger file is refused with ui::IoError, without reading it.
+// folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it.
 //
 // Encoding: a UTF-8 byte-order mark at the start is dropped and never written. A file whose bytes are valid
 // UTF-8 is read and written as UTF-8; any other file is taken for Windows-1252 (files of older programs) and
@@ -36,7 +36,7 @@ public:
     IniFile() = default;
     explicit IniFile(QString path);
 
-    // Reads path into memory; a missing file gives an empty file. Throws ui::IoError if it exists but
+    // Reads path into memory; a missing file gives an empty file. Throws storage::IoError if it exists but
     // cannot be read.
     void open(const QString& path);
     void close();

@@ -1,6 +1,6 @@
 #include "ui/Dialogs.h"
 
-#include "board/TypedInputFilter.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -5,13 +5,6 @@
 
 namespace ui {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString Error::message() const
-{
-    return QString::fromUtf8(what());
-}
-
 void reportError(QWidget* parent, const std::exception& error)
 {
     // A handler that failed midway may have left the hourglass up; the error box needs the arrow.

@@ -1,27 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <QObject>
+#include <QWidget>
 
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
-class QWidget;
-
 namespace ui {
-
-// An error that ends the running handler and is reported in the standard error box.
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString& message);
-    QString message() const;
-};
-
-// A file or folder that cannot be read, created, written or deleted.
-class IoError : public Error {
-public:
-    using Error::Error;
-};
 
 // Shows the standard error box for an error that reached the end of a handler.
 void reportError(QWidget* parent, const std::exception& error);
@@ -39,6 +26,21 @@ template <typename Handler> bool guarded(QWidget* parent, Handler&& handler)
         reportError(parent, std::runtime_error("Unknown error"));
     }
     return false;
+}
+
+// Connects signal of sender to handler, which runs guarded with window as the parent of the error box and as
+// the connection's context. The handler takes the signal's arguments, or none.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QWidget* window, Handler handler)
+{
+    return QObject::connect(sender, signal, window, [window, handler = std::move(handler)](const auto&... arguments) {
+        guarded(window, [&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>)
+                handler(arguments...);
+            else
+                handler();
+        });
+    });
 }
 
 } // namespace ui

@@ -30,6 +30,8 @@ const QString Items = QStringLiteral("Items");
 QString g_programName;
 QPointer<QTranslator> g_qtTranslator;
 QString g_qtTranslatorCode; // the code g_qtTranslator was loaded for
+// The catalogue applyLanguage applied last; a language without a catalogue changes nothing, this included.
+std::optional<TranslationCatalogue> g_inEffect;
 
 // True when "notranslate" is true: every text of the control is the program's own.
 bool keepsEverything(const QObject* control)
@@ -208,27 +210,28 @@ void Translator::setProgramName(const QString& name)
     g_programName = name;
 }
 
-QList<QWidget*> Translator::windows()
-{
-    QList<QWidget*> result;
-    const QList<QWidget*> topLevel = QApplication::topLevelWidgets();
-    for (QWidget* widget : topLevel)
-        if (widget->objectName().startsWith(QStringLiteral("Form")))
-            result.append(widget);
-    return result;
-}
-
-bool Translator::applyLanguage(const QString& languagesFolder, const QString& code)
+bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code)
 {
     const std::optional<TranslationCatalogue> catalogue =
         TranslationCatalogue::find(languagesFolder, programName(), code);
     if (!catalogue)
         return false;
-    const QList<QWidget*> all = windows();
-    for (QWidget* window : all)
+    for (QWidget* window : windows)
         translate(window, *catalogue);
     installQtTranslation(code);
+    g_inEffect = catalogue;
     return true;
+}
+
+void Translator::applyLanguageInEffect(QWidget* window)
+{
+    if (g_inEffect)
+        translate(window, *g_inEffect);
+}
+
+void Translator::forgetLanguageInEffect()
+{
+    g_inEffect.reset();
 }
 
 void Translator::translate(QWidget* window, const TranslationCatalogue& catalogue)

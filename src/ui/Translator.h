@@ -10,8 +10,8 @@ namespace ui {
 
 class TranslationCatalogue;
 
-// Puts an interface language on the program's windows: every top-level widget whose object name starts with
-// "Form", hidden controls included.
+// Puts an interface language on the program's windows, the list of which the application hands over, hidden
+// controls included.
 //
 // Each control's design texts are recorded once, before its first translation, and every language is applied
 // to them; so switching languages back and forth never translates a translation, and a text the catalogue
@@ -31,13 +31,16 @@ public:
     // Sets the base name (tests use "vitrack"); an empty name restores the executable's name.
     static void setProgramName(const QString& name);
 
-    // The windows a language applies to, in no particular order.
-    static QList<QWidget*> windows();
-
     // Applies the language code: its catalogue from languagesFolder (see TranslationCatalogue::find) goes on
-    // every window, and Qt's own texts (Yes, No, Cancel, OK) follow through Qt's "qtbase_<code>" translation
+    // each of windows, and Qt's own texts (Yes, No, Cancel, OK) follow through Qt's "qtbase_<code>" translation
     // when it is installed. Without a readable catalogue nothing changes at all and the result is false.
-    static bool applyLanguage(const QString& languagesFolder, const QString& code);
+    static bool applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code);
+
+    // The language in effect goes on a window built after it was applied, so the window looks as if it had been
+    // there all along: the catalogue that applyLanguage applied last, or nothing when none has been applied.
+    static void applyLanguageInEffect(QWidget* window);
+    // No language in effect any more: for a new set of windows, which start with their design texts.
+    static void forgetLanguageInEffect();
 
     // Sets every text of window and its controls from catalogue, falling back to the design texts.
     static void translate(QWidget* window, const TranslationCatalogue& catalogue);

@@ -1,8 +1,8 @@
 #include "appearance/BestiaryDownload.h"
+#include "storage/Errors.h"
 #include "storage/Paths.h"
 #include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
-#include "ui/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,7 +269,7 @@ void TestBestiaryDownload::storeFailure()
         folder.write(u"csv/Vitrack.csv/keep.txt"_s, "keep");
     else if (setup == u"file")
         folder.write(u"csv"_s, "a file");
-    QVERIFY_THROWS_EXCEPTION(ui::IoError,
+    QVERIFY_THROWS_EXCEPTION(storage::IoError,
                              appearance::storeBestiary(folder.filePath(u"csv/Vitrack.csv"_s), "new\r\n"));
     if (setup == u"none")
         QVERIFY(!folder.exists(u"csv"_s));

@@ -1,7 +1,7 @@
 #include "appearance/TForm2.h"
 #include "board/TForm1.h"
 
-#include "board/BoardSession.h"
+#include "support/BoardSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>

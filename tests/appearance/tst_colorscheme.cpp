@@ -1,4 +1,5 @@
 #include "appearance/ColorScheme.h"
+#include "board/BoardLayout.h"
 #include "storage/IniFile.h"
 
 #include "support/TestFolder.h"
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace appearance;
+using namespace board;
 
 class TestColorScheme : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 #include "appearance/DownloadFlow.h"
+#include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
 #include "ui/Application.h"
-#include "ui/Errors.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -449,7 +449,7 @@ void TestDownloadFlow::reloadFailureIsReported()
     FakeDialogs dialogs;
     dialogs.answers.enqueue(true);
     appearance::DownloadFlowContext c = context(u"%HTTP%/crlf.csv"_s);
-    c.reload = [] { throw ui::IoError(u"cannot read"_s); };
+    c.reload = [] { throw storage::IoError(u"cannot read"_s); };
     QCOMPARE(appearance::runBestiaryDownload(c), DownloadOutcome::Failed);
     QCOMPARE(dialogs.texts(u"confirm"_s), QStringList{u"Activate?"_s});
     QCOMPARE(dialogs.texts(u"message"_s), QStringList{u"Failed!"_s});

@@ -1,7 +1,7 @@
 #include "appearance/TForm2.h"
-#include "board/BoardSession.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
+#include "support/BoardSession.h"
 #include "support/TestHttpServer.h"
 #include "ui/Application.h"
 

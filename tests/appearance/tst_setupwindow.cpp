@@ -2,6 +2,7 @@
 #include "appearance/ColorScheme.h"
 #include "appearance/ColorSwatch.h"
 #include "appearance/TForm2.h"
+#include "board/BoardLayout.h"
 #include "board/TForm1.h"
 #include "ui/Tag.h"
 
@@ -382,7 +383,7 @@ void TestSetupWindow::chooserOpensOnSwatchWithPresets()
     QCOMPARE(session.dialogs.shown.size(), 2);
     const FakeDialogs::Shown& first = session.dialogs.shown.at(0);
     QCOMPARE(first.kind, QStringLiteral("color"));
-    QCOMPARE(first.initialColor, appearance::colorFromValue(12345));
+    QCOMPARE(first.initialColor, board::colorFromValue(12345));
     QCOMPARE(first.customColors, appearance::presetCustomColors());
     QCOMPARE(first.customColors.at(9), QColor(255, 0, 0));
     QCOMPARE(session.dialogs.shown.at(1).initialColor, QColor(117, 186, 255));

@@ -1,6 +1,6 @@
-#include "BoardSession.h"
+#include "support/BoardSession.h"
 
-#include "board/TypedInputFilter.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "BoardSession.h"
+#include "support/BoardSession.h"
 
 namespace {
 

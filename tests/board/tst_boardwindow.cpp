@@ -1,4 +1,4 @@
-#include "BoardSession.h"
+#include "support/BoardSession.h"
 
 #include "ui/PictureBox.h"
 #include "ui/Tag.h"

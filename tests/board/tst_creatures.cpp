@@ -1,4 +1,4 @@
-#include "BoardSession.h"
+#include "support/BoardSession.h"
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString SettingsFile = QStringLiteral("setup/Vitrack Settings.set");
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void programCaptionsStayAsBuilt();
     void shippedCataloguesCoverEveryText_data();
     void shippedCataloguesCoverEveryText();
+    void windowBuiltLateShowsTheLanguageInEffect_data();
+    void windowBuiltLateShowsTheLanguageInEffect();
 };
 
 void TestLanguage::initTestCase()
@@ -360,7 +364,7 @@ void TestLanguage::shippedCataloguesCoverEveryText()
     const std::optional<ui::TranslationCatalogue> catalogue =
         ui::TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
     QVERIFY2(catalogue, qPrintable(error));
-    const QList<QWidget*> windows = ui::Translator::windows();
+    const QList<QWidget*> windows = app.windows();
     QCOMPARE(windows.size(), 3);
     QStringList missing;
     QStringList checked;
@@ -384,6 +388,50 @@ void TestLanguage::shippedCataloguesCoverEveryText()
     }());
     pickLanguage(app, entry);
     QCOMPARE(caption(app, u"Label9"), deleteQuestion);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestLanguage::windowBuiltLateShowsTheLanguageInEffect_data()
+{
+    QTest::addColumn<QStringList>("catalogues");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("pickEnglish");
+    QTest::addColumn<QString>("setupTitle");
+    const QStringList both{QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")};
+    const QStringList german{QStringLiteral("vitrack.de.po")};
+    QTest::newRow("German applied") << both << QByteArray() << false << QStringLiteral("Einstellungen");
+    QTest::newRow("English stored") << both << QByteArray("[Settings]\nlanguage=1\n") << false
+                                    << QStringLiteral("Settings");
+    QTest::newRow("English picked") << both << QByteArray() << true << QStringLiteral("Settings");
+    QTest::newRow("English picked without file") << german << QByteArray() << true << QStringLiteral("Einstellungen");
+    QTest::newRow("no file at all") << QStringList() << QByteArray() << false << QStringLiteral("Setup");
+}
+
+// A setup window built after the start window applied its language shows that language; after a pick of a
+// language without a translation file it shows the language that stayed in effect, and without any catalogue
+// its design texts.
+void TestLanguage::windowBuiltLateShowsTheLanguageInEffect()
+{
+    QFETCH(QStringList, catalogues);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, pickEnglish);
+    QFETCH(QString, setupTitle);
+    TestFolder folder;
+    prepare(folder, catalogues);
+    if (!settings.isNull())
+        folder.write(SettingsFile, settings);
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    // Down in the closed list picks the next entry at once; no event is processed, so nothing is painted yet.
+    if (pickEnglish) {
+        QTest::keyClick(languageList(app), Qt::Key_Down);
+        QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=1\n"));
+    }
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(before.begin(), before.end(), [](QWidget* window) { return qobject_cast<TForm2*>(window); }));
+    QCOMPARE(app.form2().windowTitle(), setupTitle);
     QVERIFY(dialogs.shown.isEmpty());
 }
 

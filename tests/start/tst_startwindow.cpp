@@ -1,4 +1,5 @@
 #include "app/VitrackApp.h"
+#include "appearance/TForm2.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 #include "ui/Application.h"
@@ -13,6 +14,31 @@
 #include <QtTest>
 
 namespace {
+
+// How many board and setup windows exist now, found among the top-level widgets without asking the program.
+int hiddenWindowsBuilt()
+{
+    int built = 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (qobject_cast<TForm1*>(window) || qobject_cast<TForm2*>(window))
+            ++built;
+    return built;
+}
+
+// Records how many hidden windows existed when the watched window was painted first.
+class FirstPaintWatch : public QObject {
+public:
+    int builtAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && builtAtFirstPaint < 0)
+            builtAtFirstPaint = hiddenWindowsBuilt();
+        return false;
+    }
+};
 
 QStringList listEntries(const QListWidget& list)
 {
@@ -40,6 +66,7 @@ private Q_SLOTS:
     void returningListsBoardsAnew();
     void closeButtonEndsProgram();
     void handlerErrorReachesErrorBox();
+    void hiddenWindowsAreBuiltAfterTheFirstPaint();
 };
 
 // The first start in an empty program folder creates the four folders, says there is no board and ends.
@@ -278,6 +305,26 @@ void TestStartWindow::handlerErrorReachesErrorBox()
     QVERIFY(QFileInfo(folder.filePath("csv")).isDir());
     QCOMPARE(app.form4().findControl<QListWidget>(u"ListBox1")->count(), 1);
     QCOMPARE(dialogs.errors().size(), 1);
+}
+
+// The board and setup windows are not built before the start window is first painted, and are built right after
+// it, without being shown.
+void TestStartWindow::hiddenWindowsAreBuiltAfterTheFirstPaint()
+{
+    TestFolder folder;
+    folder.write("ini/A.ini", "");
+    FakeDialogs dialogs;
+    VitrackApp app;
+    FirstPaintWatch watch;
+    app.form4().installEventFilter(&watch);
+    app.start();
+
+    QTRY_VERIFY(watch.builtAtFirstPaint >= 0);
+    QCOMPARE(watch.builtAtFirstPaint, 0);
+    QTRY_COMPARE(hiddenWindowsBuilt(), 2);
+    QVERIFY(!app.form1().isVisible());
+    QVERIFY(!app.form2().isVisible());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestStartWindow)

@@ -1,7 +1,7 @@
 #include "storage/BoardTemplate.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Windows1252.h"
-#include "ui/Errors.h"
 
 #include "support/BoardFixtures.h"
 #include "support/TestFolder.h"
@@ -241,7 +241,7 @@ void TestIniFile::failedWriteNamesPathAndKeepsOldFile()
     try {
         ini.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Mira"));
         QFAIL("the write should have failed");
-    } catch (const ui::IoError& error) {
+    } catch (const storage::IoError& error) {
         QVERIFY2(error.message().contains(folder.filePath(QStringLiteral("ini/Goblins.ini"))),
                  qPrintable(error.message()));
     }
@@ -250,7 +250,7 @@ void TestIniFile::failedWriteNamesPathAndKeepsOldFile()
     // A file that cannot be replaced keeps its bytes: a file where the folder should be blocks the write.
     folder.write(QStringLiteral("setup"), "not a folder");
     IniFile settings(folder.filePath(QStringLiteral("setup/Vitrack Settings.set")));
-    QVERIFY_THROWS_EXCEPTION(ui::IoError,
+    QVERIFY_THROWS_EXCEPTION(storage::IoError,
                              settings.writeInteger(QStringLiteral("Screen"), QStringLiteral("X-POS"), 3));
     QCOMPARE(folder.read(QStringLiteral("setup")), QByteArray("not a folder"));
 

@@ -1,9 +1,9 @@
 #include "appearance/BestiaryDownload.h"
 #include "storage/BoardTemplate.h"
+#include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
-#include "ui/Errors.h"
 
 #include "support/TestFolder.h"
 
@@ -162,7 +162,7 @@ void TestSafeWrite::checkFailedWrite(const TestFolder& folder, const QString& ki
     try {
         attemptWrite(kind);
         QFAIL("the write should have failed");
-    } catch (const ui::IoError& error) {
+    } catch (const storage::IoError& error) {
         QVERIFY2(error.message().contains(expectedPath(kind)), qPrintable(error.message()));
     }
     QCOMPARE(files(folder), before);

@@ -1,8 +1,8 @@
 #include "board/BestiaryLoad.h"
 #include "start/BoardList.h"
+#include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
-#include "ui/Errors.h"
 #include "ui/TranslationCatalogue.h"
 
 #include "support/TestFolder.h"
@@ -119,7 +119,7 @@ void TestSpecialFiles::iniFileRefused()
     expectRefusalWithoutBlocking(path, [&] {
         try {
             storage::IniFile ini(path);
-        } catch (const ui::IoError& error) {
+        } catch (const storage::IoError& error) {
             message = error.message();
             return true;
         }

@@ -1,4 +1,4 @@
-#include "board/TypedInputFilter.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
