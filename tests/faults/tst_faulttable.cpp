@@ -323,7 +323,8 @@ void TestFaultTable::damagedBestiary_data()
     million.reserve(1000000 * 32);
     for (int i = 0; i < 1000000; ++i)
         million += "Kreatur " + QByteArray::number(1000000 + i) + ";5;1;1;1;1;1;1\n";
-    QTest::newRow("1,000,000 lines") << million << QStringList{u"Kreatur 1000000"_s, u"Kreatur 1000001"_s, u"Kreatur 1000002"_s}
+    QTest::newRow("1,000,000 lines") << million
+                                     << QStringList{u"Kreatur 1000000"_s, u"Kreatur 1000001"_s, u"Kreatur 1000002"_s}
                                      << 1000000;
 }
 
