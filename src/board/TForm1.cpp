@@ -25,6 +25,7 @@
 #include <QLineEdit>
 
 #include <array>
+#include <limits>
 #include <utility>
 
 using board::Value;
@@ -178,6 +179,9 @@ void TForm1::createPanel(int row, int column)
         name->setFont(narrowBoldFont());
         name->setAlignment(Qt::AlignCenter);
         setTextColors(name, Qt::black, Qt::white);
+        // Qt would cut a loaded name beyond 32,767 characters, and the save would lose the rest; what can be
+        // typed is limited by the filter below.
+        name->setMaxLength(std::numeric_limits<int>::max());
         TypedInputFilter::limitLength(name, board::NameMaxLength);
         TypedInputFilter::singleLine(name);
     } else {
