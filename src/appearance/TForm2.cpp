@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -135,6 +136,19 @@ void TForm2::createControls()
     Shape6 = makeSwatch(this, "Shape6", 176, 139);
     Button6 = makeEditButton(this, "Button6", 6, 248, 139);
     CheckBox3 = makeBoldBox(this, "CheckBox3", 137);
+
+    // A screen reader names each swatch and its Edit button after the label above them, and each bold box after
+    // its row, instead of six times "Edit" and three times "Bold".
+    const std::array<std::pair<QWidget*, QLabel*>, 12> labelled = {{
+        {Shape1, Label1}, {Button1, Label1}, {Shape2, Label2}, {Button2, Label2},
+        {Shape3, Label5}, {Button3, Label5}, {Shape4, Label6}, {Button4, Label6},
+        {Shape5, Label3}, {Button5, Label3}, {Shape6, Label4}, {Button6, Label4},
+    }};
+    for (const auto& [control, label] : labelled)
+        control->setAccessibleName(label->text());
+    CheckBox1->setAccessibleName(QStringLiteral("Fett Spieler"));
+    CheckBox2->setAccessibleName(QStringLiteral("Fett NSC"));
+    CheckBox3->setAccessibleName(QStringLiteral("Fett Monster"));
 
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6})
         ui::connectGuarded(button, &QPushButton::clicked, this, [this, button] { Button1Click(button); });

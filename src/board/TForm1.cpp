@@ -1,6 +1,7 @@
 #include "board/TForm1.h"
 
 #include "appearance/ColorSchemeApplier.h"
+#include "board/AccessibleNames.h"
 #include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
 #include "board/CreatureBox.h"
@@ -135,6 +136,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setBackground(this, Qt::white);
     createControls();
     m_controls.rebuild(this);
+    nameControlsForScreenReaders();
     // Ctrl+S and Ctrl+I work wherever the focus is.
     new KeyPreview(this, [this](const QKeyEvent& event) {
         const int key = event.key();
@@ -248,6 +250,58 @@ void TForm1::createPanel(int row, int column)
         TypedInputFilter::singleLine(field);
         if (reference && slot.value == Value::PA)
             TypedInputFilter::digitsOnly(field);
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The translator has put a language on the window; the names follow it.
+    if (event->type() == QEvent::LanguageChange)
+        nameControlsForScreenReaders();
+    QWidget::changeEvent(event);
+}
+
+namespace {
+
+// Gives control what a screen reader says of it; these are the window's own texts, so the translator keeps off.
+void nameForScreenReaders(QWidget* control, const QString& name, const QString& description = QString())
+{
+    ui::Translator::keepUntranslated(control, QStringLiteral("AccessibleName"));
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
+
+} // namespace
+
+void TForm1::nameControlsForScreenReaders()
+{
+    using board::PanelControl;
+    const board::WordLookup word = [](const QString& designWord) {
+        return ui::Translator::text(board::accessibleWordsContext(), designWord);
+    };
+    for (int row = 1; row <= board::RowCount; ++row) {
+        for (int column = 1; column <= board::ColumnCount; ++column) {
+            if (row == board::PlayerRow) {
+                nameForScreenReaders(findControl(board::nameFieldName(column)),
+                                     board::accessibleName(PanelControl::NameField, row, column, word));
+            } else {
+                auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
+                const QString name = board::accessibleName(PanelControl::CreatureBox, row, column, word);
+                const QString description = board::accessibleDescription(PanelControl::CreatureBox, word);
+                nameForScreenReaders(box, name, description);
+                // The focus goes to the box's text field, which a screen reader names on its own.
+                nameForScreenReaders(box->lineEdit(), name, description);
+            }
+            for (const auto& [direction, control] :
+                 {std::pair{board::Direction::Down, PanelControl::DownArrow},
+                  std::pair{board::Direction::Up, PanelControl::UpArrow}})
+                nameForScreenReaders(findControl(board::arrowName(direction, row, column)),
+                                     board::accessibleName(control, row, column, word),
+                                     board::accessibleDescription(control, word));
+            for (const Value value : board::AllValues)
+                nameForScreenReaders(findControl(board::valueFieldName(value, row, column)),
+                                     board::accessibleName(value, row, column, word));
+        }
     }
 }
 

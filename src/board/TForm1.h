@@ -88,6 +88,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -95,6 +96,8 @@ private:
 
     void createControls();
     void createPanel(int row, int column);
+    // Names every control of the panels for screen readers, in the language on the window.
+    void nameControlsForScreenReaders();
     void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
     void keepOnScreen();
     void alignPanelsToReference();

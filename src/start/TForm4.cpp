@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Errors.h"
 #include "ui/PictureBox.h"
+#include "ui/Translator.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -104,6 +105,8 @@ void TForm4::createControls()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(546, 5, 27, 25);
     Button1->setToolTip(QStringLiteral("Close Application"));
+    // A screen reader would say "X" otherwise; the pictures and lists below have no caption at all.
+    Button1->setAccessibleName(QStringLiteral("Close Application"));
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     ComboBoxEx1 = new QComboBox(this);
@@ -111,8 +114,9 @@ void TForm4::createControls()
     ComboBoxEx1->setGeometry(480, 7, 52, 21);
     ComboBoxEx1->addItem(QStringLiteral("de"));
     ComboBoxEx1->addItem(QStringLiteral("en"));
+    ComboBoxEx1->setAccessibleName(QStringLiteral("Sprache"));
     // Language codes are data, not texts to translate.
-    ComboBoxEx1->setProperty("notranslate", true);
+    ui::Translator::keepUntranslated(ComboBoxEx1, QStringLiteral("Items"));
     ui::connectGuarded(ComboBoxEx1, &QComboBox::activated, this, [this](int index) { ComboBoxEx1Select(index); });
     ui::connectGuarded(ComboBoxEx1, &QComboBox::currentTextChanged, this, [this] { ComboBoxEx1Change(); });
 
@@ -120,6 +124,7 @@ void TForm4::createControls()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(8, 28, 16, 16);
     Image2->setToolTip(QStringLiteral("Eintrag zufügen"));
+    Image2->setAccessibleName(QStringLiteral("Eintrag zufügen"));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->loadPicture(QStringLiteral(":/pictures/add.svg"));
     ui::connectGuarded(Image2, &ui::PictureBox::clicked, this, [this] { Image2Click(); });
@@ -128,6 +133,7 @@ void TForm4::createControls()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(36, 28, 16, 16);
     Image3->setToolTip(QStringLiteral("Eintrag löschen"));
+    Image3->setAccessibleName(QStringLiteral("Eintrag löschen"));
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->loadPicture(QStringLiteral(":/pictures/delete.svg"));
     ui::connectGuarded(Image3, &ui::PictureBox::clicked, this, [this] { Image3Click(); });
@@ -143,6 +149,7 @@ void TForm4::createControls()
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 48, 191, 246);
     ListBox1->setToolTip(QStringLiteral("Select INI Double Click or Enter to select "));
+    ListBox1->setAccessibleName(QStringLiteral("Spielbretter"));
     ListBox1->setFrameShape(QFrame::NoFrame);
     ListBox1->setFont(fixedPitchFont(12));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);

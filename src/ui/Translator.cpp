@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace ui {
@@ -26,12 +28,15 @@ const char* const NoTranslateProperty = "notranslate";
 const QString Caption = QStringLiteral("Caption");
 const QString Hint = QStringLiteral("Hint");
 const QString Items = QStringLiteral("Items");
+const QString AccessibleName = QStringLiteral("AccessibleName");
 
 QString g_programName;
 QPointer<QTranslator> g_qtTranslator;
 QString g_qtTranslatorCode; // the code g_qtTranslator was loaded for
 // The catalogue applyLanguage applied last; a language without a catalogue changes nothing, this included.
 std::optional<TranslationCatalogue> g_inEffect;
+// The catalogue that translate() is putting on a window, while it does.
+const TranslationCatalogue* g_applying = nullptr;
 
 // True when "notranslate" is true: every text of the control is the program's own.
 bool keepsEverything(const QObject* control)
@@ -102,6 +107,7 @@ QVariantMap designTextsOf(QWidget* control, bool isWindow)
     if (const std::optional<QString> caption = captionOf(control, isWindow))
         texts.insert(Caption, *caption);
     texts.insert(Hint, control->toolTip());
+    texts.insert(AccessibleName, control->accessibleName());
     if (const QComboBox* combo = textListOf(control)) {
         QStringList entries;
         for (int i = 0; i < combo->count(); ++i)
@@ -160,7 +166,7 @@ QList<TextSlot> textSlotsOf(QWidget* window)
         if (keepsEverything(control))
             continue;
         const QString prefix = contextPrefix(window, control);
-        for (const QString& property : {Caption, Hint}) {
+        for (const QString& property : {Caption, Hint, AccessibleName}) {
             const QString text = design.value(property).toString();
             if (!text.isEmpty() && !isKept(control, property))
                 textSlots.append({control, property, -1, contextOf(prefix, property), text});
@@ -216,10 +222,11 @@ bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& la
         TranslationCatalogue::find(languagesFolder, programName(), code);
     if (!catalogue)
         return false;
+    // In effect before Qt's translation goes on, whose installing tells every window of a language change.
+    g_inEffect = catalogue;
     for (QWidget* window : windows)
         translate(window, *catalogue);
     installQtTranslation(code);
-    g_inEffect = catalogue;
     return true;
 }
 
@@ -243,11 +250,23 @@ void Translator::translate(QWidget* window, const TranslationCatalogue& catalogu
             setCaption(slot.control, slot.control == window, text);
         } else if (slot.property == Hint) {
             slot.control->setToolTip(text);
+        } else if (slot.property == AccessibleName) {
+            slot.control->setAccessibleName(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(slot.control)) {
             const QSignalBlocker blocker(combo);
             combo->setItemText(slot.item, text);
         }
     }
+    const TranslationCatalogue* previous = std::exchange(g_applying, &catalogue);
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window, &languageChange);
+    g_applying = previous;
+}
+
+QString Translator::text(const QString& context, const QString& designText)
+{
+    const TranslationCatalogue* catalogue = g_applying ? g_applying : g_inEffect ? &*g_inEffect : nullptr;
+    return catalogue ? catalogue->lookup(context, designText).value_or(designText) : designText;
 }
 
 void Translator::keepUntranslated(QObject* control, const QString& property)

@@ -19,8 +19,12 @@ class TranslationCatalogue;
 //   "Caption"  the window title of a window; the text of a label, button or check box; a group box's title
 //   "Hint"     the tool tip of any control
 //   "Items"    the entries of a combo box that cannot be typed into (an editable box lists data, not texts)
+//   "AccessibleName"  what a screen reader calls a control, for controls whose caption does not say it
 // A text is looked up first under the context "<window class>.<control>.<property>" ("TForm4.Label9.Caption";
 // "TForm2.Caption" for the window title), then without context by its design text. Empty texts are left alone.
+//
+// After its texts, each window receives a QEvent::LanguageChange, so that it can redo the texts it builds itself
+// (through text()).
 //
 // The dynamic property "notranslate" keeps texts that are data or that the program builds itself: true keeps
 // every text of the control, a property name (QString, comma-separated names, or QStringList) keeps only those.
@@ -44,6 +48,11 @@ public:
 
     // Sets every text of window and its controls from catalogue, falling back to the design texts.
     static void translate(QWidget* window, const TranslationCatalogue& catalogue);
+
+    // The translation of designText in the language on the windows (while a language goes on a window: that
+    // language), looked up as a control's text is; designText itself when no language is in effect or the
+    // catalogue lacks it. For texts a window builds itself from words of its design.
+    static QString text(const QString& context, const QString& designText);
 
     // Marks property of control as the program's own: it is never translated.
     static void keepUntranslated(QObject* control, const QString& property);
