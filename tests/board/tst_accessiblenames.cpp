@@ -89,6 +89,8 @@ void TestAccessibleNames::namesFollowTheAppliedLanguage_data()
     QTest::addColumn<QString>("englishHint");
     const QString arrowDe = "Jeder Klick: um 1";
     const QString arrowEn = "Each click: by 1";
+    const QString boxDe = "Kreatur wählen: tippen oder Liste öffnen";
+    const QString boxEn = "Choose a creature: type or open the list";
     // Panel 1, 2: the second player.
     QTest::newRow("name 1,2") << "board" << "Edit_Name_2" << "Spieler 2, Name" << "Player 2, Name" << "" << "";
     QTest::newRow("down 1,2") << "board" << "Arrow3" << "Spieler 2, Lebenspunkte senken"
@@ -110,10 +112,10 @@ void TestAccessibleNames::namesFollowTheAppliedLanguage_data()
                                     << "Player 2, Targeted spell" << "" << "";
     // Panel 2, 3: the third NPC.
     QTest::newRow("box 2,3") << "board" << "ComboBox_1_3" << "NSC 3, Kreatur" << "NPC 3, Creature"
-                             << "Kreatur wählen: tippen oder Liste öffnen" << "Choose a creature: type or open the list";
+                             << boxDe << boxEn;
     // Panel 4, 1: the seventh monster, the first of the second monster row.
     QTest::newRow("box 4,1") << "board" << "ComboBox_3_1" << "Monster 7, Kreatur" << "Monster 7, Creature"
-                             << "Kreatur wählen: tippen oder Liste öffnen" << "Choose a creature: type or open the list";
+                             << boxDe << boxEn;
     QTest::newRow("down 4,1") << "board" << "Arrow11" << "Monster 7, Lebenspunkte senken"
                               << "Monster 7, Lower hit points" << arrowDe << arrowEn;
     QTest::newRow("HP 4,1") << "board" << "Edit_HP_4_1" << "Monster 7, Lebenspunkte" << "Monster 7, Hit points" << ""
