@@ -50,7 +50,9 @@ void IniFile::open(const QString& path)
     if (!QFile::exists(path))
         return;
     QByteArray bytes = readRegularFile(path, MaxFileSize);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // Every mark at the start goes: one left behind would hide the first section from this reading, and the
+    // next reading (the write drops a mark) would see it again, beside the copy this one appended.
+    while (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);

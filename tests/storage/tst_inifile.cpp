@@ -149,6 +149,10 @@ void TestIniFile::writesInPlace_data()
                                                   << QByteArray("[A]\nx=1\ny=2\n");
     QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
                                      << QByteArray("[CSV]\nTrenner=;\n");
+    // Found by fuzzing: the second mark hid the first section, and the write appended another one.
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=Alrik\n") << QStringList{"Panel 1", "Name", "Mira"}
+        << QByteArray("[Panel 1]\nName=Mira\n");
 }
 
 void TestIniFile::writesInPlace()
