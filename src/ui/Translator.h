@@ -36,7 +36,8 @@ public:
 
     // Applies the language code: its catalogue from languagesFolder (see TranslationCatalogue::find) goes on
     // every window, and Qt's own texts (Yes, No, Cancel, OK) follow through Qt's "qtbase_<code>" translation
-    // when it is installed. Without a readable catalogue nothing changes at all and the result is false.
+    // when it is installed. Without a readable catalogue nothing changes at all and the result is false. The
+    // catalogue is read once per language: applying the same code from the same folder again reuses it.
     static bool applyLanguage(const QString& languagesFolder, const QString& code);
 
     // Sets every text of window and its controls from catalogue, falling back to the design texts.
