@@ -18,11 +18,11 @@ namespace {
 
 struct Names {
     QStringList sections;
-    QStringList keys;
+    QList<std::pair<QString, QString>> keys; // section, key
 };
 
-// The section and key names the bytes may hold, found leniently (leading byte-order marks and blanks skipped), so
-// that a name one reading sees and the other does not is asked of both.
+// The sections and keys the bytes may hold, found leniently (leading byte-order marks and blanks skipped), so that
+// a name one reading sees and the other does not is asked of both. Capped, so a large input stays quick.
 Names candidateNames(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -30,33 +30,32 @@ Names candidateNames(const QByteArray& bytes)
     if (utf8.hasError())
         text = storage::fromWindows1252(bytes);
     Names names;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    QString section;
+    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
+    const QStringList lines = text.split(lineEnd);
     for (QString line : lines) {
         while (!line.isEmpty() && (line.at(0) == QChar(0xFEFF) || line.at(0).isSpace()))
             line.remove(0, 1);
         line = line.trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            if (names.sections.size() < 24)
-                names.sections.append(line.mid(1, line.size() - 2).trimmed());
-        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 24) {
-            names.keys.append(line.left(eq).trimmed());
+            section = line.mid(1, line.size() - 2).trimmed();
+            if (names.sections.size() < 32)
+                names.sections.append(section);
+        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 64) {
+            names.keys.append({section, line.left(eq).trimmed()});
         }
     }
     names.sections.append(QStringLiteral("Panel 1"));
-    names.keys.append(QStringLiteral("Name"));
+    names.keys.append({QStringLiteral("Panel 1"), QStringLiteral("Name")});
     return names;
 }
 
 void checkSameContents(const storage::IniFile& a, const storage::IniFile& b, const Names& names, const char* what)
 {
-    for (const QString& section : names.sections) {
+    for (const QString& section : names.sections)
         fuzz::check(a.hasSection(section) == b.hasSection(section), what, QStringLiteral("section [") + section + u']');
-        for (const QString& key : names.keys) {
-            const std::optional<QString> va = a.value(section, key);
-            const std::optional<QString> vb = b.value(section, key);
-            fuzz::check(va == vb, what, u'[' + section + QStringLiteral("] ") + key);
-        }
-    }
+    for (const auto& [section, key] : names.keys)
+        fuzz::check(a.value(section, key) == b.value(section, key), what, u'[' + section + QStringLiteral("] ") + key);
 }
 
 QString withoutLineBreaks(QString text)
@@ -110,10 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(reread.value(section, key) == withoutLineBreaks(value).trimmed(), "a written value read back wrong",
                 u'[' + section + QStringLiteral("] ") + key);
     fuzz::check(reread.serialize() == second.serialize(), "the written file reads back different");
-    for (const QString& s : names.sections)
-        for (const QString& k : names.keys)
-            if (!(s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0))
-                fuzz::check(reread.value(s, k) == before.value(s, k), "a write changed another value",
-                            u'[' + s + QStringLiteral("] ") + k);
+    for (const auto& [s, k] : names.keys)
+        if (!(s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0))
+            fuzz::check(reread.value(s, k) == before.value(s, k), "a write changed another value",
+                        u'[' + s + QStringLiteral("] ") + k);
     return 0;
 }

@@ -66,7 +66,8 @@ void checkName(const QString& name)
         fuzz::check(QDir::cleanPath(path) == path, "an accepted board name leaves the folder", name);
         fuzz::check(fileName.toUtf8().size() <= start::MaxBoardFileNameBytes, "an accepted name is too long", name);
         for (const QChar c : name)
-            fuzz::check(c.category() != QChar::Other_Control && !c.isSurrogate(), "an accepted odd character", name);
+            fuzz::check(c.category() != QChar::Other_Control, "an accepted control character", name);
+        fuzz::check(name.isValidUtf16(), "an accepted broken UTF-16 text", name);
         fuzz::check(start::boardNameOf(fileName) == name, "the board name of its file differs", name);
     }
 
