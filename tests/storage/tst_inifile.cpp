@@ -149,10 +149,13 @@ void TestIniFile::writesInPlace_data()
                                                   << QByteArray("[A]\nx=1\ny=2\n");
     QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
                                      << QByteArray("[CSV]\nTrenner=;\n");
-    // Found by fuzzing: the second mark hid the first section, and the write appended another one.
-    QTest::newRow("two byte-order marks")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=Alrik\n") << QStringList{"Panel 1", "Name", "Mira"}
+    // A mark the reader left hid the first section, and the write appended a second one.
+    QTest::newRow("two byte-order marks, Windows-1252")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=J\xF6rg\n") << QStringList{"Panel 1", "Name", "Mira"}
         << QByteArray("[Panel 1]\nName=Mira\n");
+    QTest::newRow("three byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=Alrik\n")
+        << QStringList{"Panel 1", "Name", "Mira"} << QByteArray("[Panel 1]\nName=Mira\n");
 }
 
 void TestIniFile::writesInPlace()
