@@ -250,8 +250,14 @@ QByteArray IniFile::encode(Encoding* used) const
         }
     if (m_encoding == Encoding::Windows1252) {
         if (std::optional<QByteArray> bytes = toWindows1252(text)) {
-            *used = Encoding::Windows1252;
-            return *bytes;
+            // Once the write has replaced the bytes that were no UTF-8, the rest may read as UTF-8 ("Ã¯" as "ï"):
+            // such a file is written in UTF-8, so that every value keeps its meaning.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString asUtf8 = utf8(*bytes);
+            if (utf8.hasError() || asUtf8 == text) {
+                *used = Encoding::Windows1252;
+                return *bytes;
+            }
         }
     }
     *used = Encoding::Utf8;
