@@ -50,7 +50,9 @@ void IniFile::open(const QString& path)
     if (!QFile::exists(path))
         return;
     QByteArray bytes = readRegularFile(path, MaxFileSize);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // Every mark at the start goes: one left behind would hide the first section from this reading, and the
+    // next reading (the write drops a mark) would see it again, beside the copy this one appended.
+    while (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
@@ -271,8 +273,14 @@ QByteArray IniFile::encode(Encoding* used) const
         }
     if (m_encoding == Encoding::Windows1252) {
         if (std::optional<QByteArray> bytes = toWindows1252(text)) {
-            *used = Encoding::Windows1252;
-            return *bytes;
+            // Once the write has replaced the bytes that were no UTF-8, the rest may read as UTF-8 ("Ã¯" as "ï"):
+            // such a file is written in UTF-8, so that every value keeps its meaning.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString asUtf8 = utf8(*bytes);
+            if (utf8.hasError() || asUtf8 == text) {
+                *used = Encoding::Windows1252;
+                return *bytes;
+            }
         }
     }
     *used = Encoding::Utf8;

@@ -23,7 +23,8 @@ namespace storage {
 // Encoding: a UTF-8 byte-order mark at the start is dropped and never written. A file whose bytes are valid
 // UTF-8 is read and written as UTF-8; any other file is taken for Windows-1252 (files of older programs) and
 // written back in Windows-1252, so the lines the program does not change keep their bytes. When a write puts a
-// character into the file that Windows-1252 has no byte for, the whole file is written in UTF-8 from then on.
+// character into the file that Windows-1252 has no byte for, or leaves bytes that would read as other characters
+// in UTF-8, the whole file is written in UTF-8 from then on.
 // New files are UTF-8.
 //
 // A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value

@@ -52,10 +52,6 @@ std::optional<QString> relativePathInFolder(QStringView name)
 {
     if (name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(QChar(0)))
         return std::nullopt;
-    // "C:x" is relative to the current folder of drive C on Windows, "C:\x" absolute: both leave the folder.
-    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (name.size() >= 2 && name.at(1) == u':' && isAsciiLetter(name.at(0)))
-        return std::nullopt;
     QStringList parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
@@ -69,6 +65,13 @@ std::optional<QString> relativePathInFolder(QStringView name)
             return std::nullopt;
         parts.append(part.toString());
     }
+    // "C:x" is relative to the current folder of drive C on Windows, "C:\x" absolute: both leave the folder. The
+    // first part is checked after "." parts are dropped, so ".\C:\x" is refused as well and every path given
+    // back is accepted again as it stands.
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (!parts.isEmpty() && parts.first().size() >= 2 && parts.first().at(1) == u':' &&
+        isAsciiLetter(parts.first().at(0)))
+        return std::nullopt;
     return parts.join(u'/');
 }
 

@@ -34,9 +34,9 @@ bool isPlainFileName(QStringView name);
 // The path below a folder that a name leads to, with "/" between its parts, or nullopt when the name could lead
 // out of the folder. "/" and "\" both separate parts (files written on Windows use "\"); empty and "." parts
 // are dropped, so "a\\b", "a//b" and "./a/./b" all give "a/b"; every other part is kept as written, case
-// included. Refused: a name that starts with a separator (absolute or network paths), one that starts with a
-// drive such as "C:", one with a ".." part, and one holding NUL. A name with no part left, such as "" or ".",
-// gives "": the folder itself.
+// included. Refused: a name that starts with a separator (absolute or network paths), one whose first part
+// (after "." parts) is a drive such as "C:", one with a ".." part, and one holding NUL. A name with no part left,
+// such as "" or ".", gives "": the folder itself. A path given back is given back unchanged when passed again.
 std::optional<QString> relativePathInFolder(QStringView name);
 
 QString settingsFilePath();

@@ -38,6 +38,26 @@ std::optional<TranslationCatalogue> g_inEffect;
 // The catalogue that translate() is putting on a window, while it does.
 const TranslationCatalogue* g_applying = nullptr;
 
+// The catalogue last read, kept until the language (or its folder) changes: the start window applies the language
+// every time it is shown, and each read of a PO file costs memory that libgettextpo never gives back.
+struct ReadCatalogue {
+    QString folder;
+    QString programName;
+    QString code;
+    std::optional<TranslationCatalogue> catalogue;
+};
+std::optional<ReadCatalogue> g_lastRead;
+
+const std::optional<TranslationCatalogue>& catalogueFor(const QString& folder, const QString& programName,
+                                                        const QString& code)
+{
+    if (!g_lastRead || g_lastRead->folder != folder || g_lastRead->programName != programName ||
+        g_lastRead->code != code)
+        g_lastRead = ReadCatalogue{folder, programName, code,
+                                   TranslationCatalogue::find(folder, programName, code)};
+    return g_lastRead->catalogue;
+}
+
 // True when "notranslate" is true: every text of the control is the program's own.
 bool keepsEverything(const QObject* control)
 {
@@ -218,8 +238,7 @@ void Translator::setProgramName(const QString& name)
 
 bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code)
 {
-    const std::optional<TranslationCatalogue> catalogue =
-        TranslationCatalogue::find(languagesFolder, programName(), code);
+    const std::optional<TranslationCatalogue>& catalogue = catalogueFor(languagesFolder, programName(), code);
     if (!catalogue)
         return false;
     // In effect before Qt's translation goes on, whose installing tells every window of a language change.

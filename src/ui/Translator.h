@@ -37,7 +37,8 @@ public:
 
     // Applies the language code: its catalogue from languagesFolder (see TranslationCatalogue::find) goes on
     // each of windows, and Qt's own texts (Yes, No, Cancel, OK) follow through Qt's "qtbase_<code>" translation
-    // when it is installed. Without a readable catalogue nothing changes at all and the result is false.
+    // when it is installed. Without a readable catalogue nothing changes at all and the result is false. The
+    // catalogue is read once per language: applying the same code from the same folder again reuses it.
     static bool applyLanguage(const QList<QWidget*>& windows, const QString& languagesFolder, const QString& code);
 
     // The language in effect goes on a window built after it was applied, so the window looks as if it had been

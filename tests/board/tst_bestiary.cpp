@@ -525,6 +525,9 @@ void TestBestiary::resolvesBestiaryFile_data()
     QTest::newRow("drive") << u"C:\\x.csv"_s << refused;
     QTest::newRow("drive-relative") << u"c:x.csv"_s << refused;
     QTest::newRow("drive only") << u"D:"_s << refused;
+    // Found by fuzzing: the drive came first only once the "." part was dropped.
+    QTest::newRow("drive after a dot part") << u".\\i:\\x.csv"_s << refused;
+    QTest::newRow("drive after dot parts and blanks") << u" ./.\\C:x"_s << refused;
     QTest::newRow("dot dot") << u".."_s << refused;
     QTest::newRow("parent first") << u"../x.csv"_s << refused;
     QTest::newRow("parent inside") << u"a/../x.csv"_s << refused;

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void pickingALanguageWithoutTranslationOnlyStoresIt();
     void switchingBackRestoresTheTexts();
     void pickingTheSameEntryStoresItAgain();
+    void catalogueIsReadOncePerLanguage();
     void failedStoreKeepsTheLanguage();
     void storedChoiceWithoutEntryMeansGerman_data();
     void storedChoiceWithoutEntryMeansGerman();
@@ -257,6 +258,27 @@ void TestLanguage::pickingTheSameEntryStoresItAgain()
     QVERIFY(QFile::remove(folder.filePath(SettingsFile)));
     pickLanguage(app, 0);
     QCOMPARE(folder.read(SettingsFile), QByteArray("[Settings]\nlanguage=0\n"));
+}
+
+// The catalogue of a language is read when the language changes, not again each time the same one is applied
+// (libgettextpo keeps a little memory of every read): a changed file shows after switching away and back.
+void TestLanguage::catalogueIsReadOncePerLanguage()
+{
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+
+    const QString catalogue = QStringLiteral("languages/vitrack.de.po");
+    folder.write(catalogue, folder.read(catalogue).replace("Lade Dateien...", "Lade alles..."));
+    pickLanguage(app, 0);
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade Dateien..."));
+
+    pickLanguage(app, 1);
+    pickLanguage(app, 0);
+    QCOMPARE(caption(app, u"Label4"), QStringLiteral("Lade alles..."));
 }
 
 // When the settings file cannot be written the error box shows, the language is not applied and the list

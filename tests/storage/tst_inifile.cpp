@@ -150,6 +150,13 @@ void TestIniFile::writesInPlace_data()
                                                   << QByteArray("[A]\nx=1\ny=2\n");
     QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
                                      << QByteArray("[CSV]\nTrenner=;\n");
+    // A mark the reader left hid the first section, and the write appended a second one.
+    QTest::newRow("two byte-order marks, Windows-1252")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=J\xF6rg\n") << QStringList{"Panel 1", "Name", "Mira"}
+        << QByteArray("[Panel 1]\nName=Mira\n");
+    QTest::newRow("three byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Panel 1]\nName=Alrik\n")
+        << QStringList{"Panel 1", "Name", "Mira"} << QByteArray("[Panel 1]\nName=Mira\n");
 }
 
 void TestIniFile::writesInPlace()
@@ -366,6 +373,10 @@ void TestIniFile::keepsTheFilesEncoding_data()
         << QByteArray("; \x81\x8D\x8F\x90\x9D \x80\x9F\xFF\n[Panel 1]\nName=\x8A\n")
         << QStringList{"Panel 1", "HP", "1"}
         << QByteArray("; \x81\x8D\x8F\x90\x9D \x80\x9F\xFF\n[Panel 1]\nName=\x8A\nHP=1\n") << QStringLiteral("Š");
+    // Found by fuzzing: with "J\xF6rg" gone, the bytes of "Ã¯" read as UTF-8 "ï".
+    QTest::newRow("Windows-1252: left readable as UTF-8, the file becomes UTF-8")
+        << QByteArray("[Panel 1]\nName=\xC3\xAF\nHP=J\xF6rg\n") << QStringList{"Panel 1", "HP", "7"}
+        << QByteArray("[Panel 1]\nName=\xC3\x83\xC2\xAF\nHP=7\n") << QStringLiteral("Ã¯");
     QTest::newRow("UTF-8 stays UTF-8")
         << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
         << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=5\xE2\x82\xAC\n") << QStringLiteral("Jörg");

@@ -1,0 +1,97 @@
+// The board-name and file-name rules: whatever is typed or stored, an accepted name stays in its folder.
+
+#include "FuzzSupport.h"
+
+#include "board/BestiarySettings.h"
+#include "start/BoardName.h"
+#include "storage/Paths.h"
+
+#include <QDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const QString Folder = QStringLiteral("/program/ini");
+
+// Whether path, once "." and ".." are resolved, is folder or lies below it.
+bool staysIn(const QString& path, const QString& folder)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean == folder || clean.startsWith(folder + u'/');
+}
+
+void checkRelativePath(const QString& name)
+{
+    const std::optional<QString> relative = storage::relativePathInFolder(name);
+    if (!relative)
+        return;
+    const QString path = *relative;
+    fuzz::check(!path.startsWith(u'/') && !path.contains(u'\\') && !path.contains(QChar(0)), "odd relative path",
+                path);
+    for (const QString& part : path.split(u'/'))
+        fuzz::check(path.isEmpty() || (!part.isEmpty() && part != u"." && part != u".."), "odd part", path);
+    fuzz::check(staysIn(Folder + u'/' + path, Folder), "a relative path leaves the folder", path);
+    fuzz::check(storage::relativePathInFolder(path) == relative, "a relative path is not its own", path);
+    if (storage::isPlainFileName(name))
+        fuzz::check(path == name, "a plain file name changed", name);
+}
+
+void checkName(const QString& name)
+{
+    checkRelativePath(name);
+
+    if (storage::isPlainFileName(name)) {
+        fuzz::check(QDir::cleanPath(Folder + u'/' + name) == Folder + u'/' + name,
+                    "a plain file name is no file of the folder", name);
+        fuzz::check(!name.contains(u'/') && !name.contains(u'\\'), "a plain name with a separator", name);
+    }
+
+    // The bestiary reader and the download take the same file: the value trimmed of 0-32, then the rule above.
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && name.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && name.at(end - 1).unicode() <= 32)
+        --end;
+    fuzz::check(board::bestiaryRelativePath(name) == storage::relativePathInFolder(name.mid(begin, end - begin)),
+                "the bestiary path follows its own rule", name);
+
+    if (start::isValidBoardName(name)) {
+        const QString fileName = name + QStringLiteral(".ini");
+        const QString path = Folder + u'/' + fileName;
+        fuzz::check(storage::isPlainFileName(fileName), "an accepted board file is no plain file", name);
+        fuzz::check(QDir::cleanPath(path) == path, "an accepted board name leaves the folder", name);
+        fuzz::check(fileName.toUtf8().size() <= start::MaxBoardFileNameBytes, "an accepted name is too long", name);
+        for (const QChar c : name)
+            fuzz::check(c.category() != QChar::Other_Control, "an accepted control character", name);
+        fuzz::check(name.isValidUtf16(), "an accepted broken UTF-16 text", name);
+        fuzz::check(start::boardNameOf(fileName) == name, "the board name of its file differs", name);
+    }
+
+    const QString board = start::boardNameOf(name);
+    fuzz::check(name.startsWith(board), "a board name is no prefix of the typed text", name);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte chooses how the rest becomes text: as UTF-8 (what a user types or a file holds) or as raw
+    // UTF-16 units (lone surrogates included).
+    const char* rest = reinterpret_cast<const char*>(data + 1);
+    const qsizetype restSize = qsizetype(size - 1);
+    if (data[0] & 1)
+        checkName(QString::fromUtf8(rest, restSize));
+    else
+    {
+        QString text(restSize / 2, Qt::Uninitialized);
+        std::memcpy(text.data(), rest, std::size_t(text.size()) * sizeof(QChar));
+        checkName(text);
+    }
+    return 0;
+}
