@@ -10,8 +10,8 @@ namespace bench {
 // is a monster.
 inline QByteArray generateBestiary(int lines, bool monstersOnly = false)
 {
-    static const char* const first[] = {"Gor", "Ul", "Mar", "Thal", "Bri", "Kor", "Ess", "Vin", "Ald", "Rho",
-                                        "Sig", "Fen", "Hal", "Dra", "Ot", "Yr"};
+    static const char* const first[] = {"Gor", "Ul",  "Mar", "Thal", "Bri", "Kor", "Ess", "Vin",
+                                        "Ald", "Rho", "Sig", "Fen",  "Hal", "Dra", "Ot",  "Yr"};
     static const char* const second[] = {"ak", "ina", "gar", "dor", "wen", "rik", "uun", "ella", "osch", "im"};
     static const char* const umlaut[] = {"Ärger", "Öde", "Über", "Bär", "Größ", "Füch", "Weiß"};
     static const char* const kinds[] = {"Monster", "NSC"};
@@ -20,8 +20,8 @@ inline QByteArray generateBestiary(int lines, bool monstersOnly = false)
                      "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
     csv.reserve(qsizetype(lines) * 48);
     for (int i = 2; i < lines; ++i) {
-        QByteArray name = random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)])
-                                                   : QByteArray(first[random.bounded(16)]);
+        QByteArray name =
+            random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)]) : QByteArray(first[random.bounded(16)]);
         name += second[random.bounded(10)];
         if (random.bounded(3) != 0)
             name += ' ' + QByteArray(first[random.bounded(16)]) + second[random.bounded(10)];

@@ -32,8 +32,8 @@ const int Sizes[] = {1024, 8192, 65536};
 // mostly numbers with some empty cells, names repeat now and then.
 QByteArray generateBestiary(int lines)
 {
-    static const char* const first[] = {"Gor", "Ul", "Mar", "Thal", "Bri", "Kor", "Ess", "Vin", "Ald", "Rho",
-                                        "Sig", "Fen", "Hal", "Dra", "Ot", "Yr"};
+    static const char* const first[] = {"Gor", "Ul",  "Mar", "Thal", "Bri", "Kor", "Ess", "Vin",
+                                        "Ald", "Rho", "Sig", "Fen",  "Hal", "Dra", "Ot",  "Yr"};
     static const char* const second[] = {"ak", "ina", "gar", "dor", "wen", "rik", "uun", "ella", "osch", "im"};
     static const char* const umlaut[] = {"Ärger", "Öde", "Über", "Bär", "Größ", "Füch", "Weiß"};
     static const char* const kinds[] = {"Monster", "NSC"};
@@ -41,8 +41,8 @@ QByteArray generateBestiary(int lines)
     QByteArray csv = "# generated bestiary\n"
                      "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
     for (int i = 2; i < lines; ++i) {
-        QByteArray name = random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)])
-                                                   : QByteArray(first[random.bounded(16)]);
+        QByteArray name =
+            random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)]) : QByteArray(first[random.bounded(16)]);
         name += second[random.bounded(10)];
         if (random.bounded(3) != 0)
             name += ' ' + QByteArray(first[random.bounded(16)]) + second[random.bounded(10)];
@@ -210,8 +210,8 @@ int main(int argc, char** argv)
                 environment.insert(QStringLiteral("LC_COLLATE"), QString::fromLatin1(locale));
                 child.setProcessEnvironment(environment);
                 child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(app.applicationFilePath(), {QString::fromLatin1(what), QString::number(lines),
-                                                        QString::fromLatin1(locale)});
+                child.start(app.applicationFilePath(),
+                            {QString::fromLatin1(what), QString::number(lines), QString::fromLatin1(locale)});
                 child.waitForFinished(-1);
                 if (child.exitCode() != 0)
                     std::printf("%s %d %s failed\n", what, lines, locale);

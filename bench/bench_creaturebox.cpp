@@ -7,8 +7,8 @@
 #include "ui/Application.h"
 
 #include <QApplication>
-#include <QCompleter>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,8 +29,8 @@ constexpr int Runs = 41;
 
 QByteArray generateBestiary()
 {
-    static const char* const syllables[] = {"gor", "ul", "mar", "thal", "bri", "kor", "ess", "vin", "ald", "rho",
-                                            "sig", "fen", "hal", "dra", "ot", "yr", "zan", "qua", "ix", "bel"};
+    static const char* const syllables[] = {"gor", "ul",  "mar", "thal", "bri", "kor", "ess", "vin", "ald", "rho",
+                                            "sig", "fen", "hal", "dra",  "ot",  "yr",  "zan", "qua", "ix",  "bel"};
     QRandomGenerator random(20240611);
     QByteArray csv = "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
     for (int i = 0; i < Monsters; ++i) {
@@ -70,9 +70,9 @@ double timeIt(const std::function<void(int)>& prepare, const std::function<void(
 
 void type(QWidget* widget, QChar character)
 {
-    const int key = character.isLetter() ? Qt::Key_A + (character.toUpper().unicode() - 'A')
-                                         : (character.isDigit() ? Qt::Key_0 + (character.unicode() - '0')
-                                                                : Qt::Key_Space);
+    const int key = character.isLetter()
+                        ? Qt::Key_A + (character.toUpper().unicode() - 'A')
+                        : (character.isDigit() ? Qt::Key_0 + (character.unicode() - '0') : Qt::Key_Space);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
@@ -142,11 +142,11 @@ int main(int argc, char** argv)
                 box->setCurrentIndex(near(i, 1));
                 forget();
             },
-                                   [&](int i) {
-                                       // What a click in the open list does after closing it.
-                                       box->setCurrentIndex(near(i));
-                                       Q_EMIT box->activated(near(i));
-                                   });
+            [&](int i) {
+                // What a click in the open list does after closing it.
+                box->setCurrentIndex(near(i));
+                Q_EMIT box->activated(near(i));
+            });
         bool completed = true;
         const double first = timeIt(
             [&](int) {
@@ -159,16 +159,16 @@ int main(int argc, char** argv)
                 edit->setText(name(i, 2).left(name(i, 2).size() - 1));
                 forget();
             },
-                                         [&](int i) {
-                                             type(box, name(i, 2).back());
-                                             completed = completed && edit->text() == name(i, 2);
-                                         });
+            [&](int i) {
+                type(box, name(i, 2).back());
+                completed = completed && edit->text() == name(i, 2);
+            });
         const double nothing = timeIt(
             [&](int i) {
                 edit->setText(name(i, 3));
                 forget();
             },
-                                      [&](int) { type(box, QLatin1Char('9')); });
+            [&](int) { type(box, QLatin1Char('9')); });
         bool entered = true;
         const double enter = timeIt(
             [&](int i) {

@@ -27,9 +27,9 @@
 #include <QListWidget>
 #include <QMap>
 #include <QProcess>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QStringListModel>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -84,7 +84,10 @@ void report(const char* what, double wallMs, double cpu)
 // Calls done once the watched widget's first paint event has been delivered to it.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget* widget, std::function<void()> done) : m_done(std::move(done)) { widget->installEventFilter(this); }
+    FirstPaint(QWidget* widget, std::function<void()> done) : m_done(std::move(done))
+    {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -242,7 +245,8 @@ int childBox(const QString& folder)
             runs,
             [&] {
                 QAbstractItemView* view = box->view();
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(item, 0)).center());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(view->model()->index(item, 0)).center());
                 ui::processPendingEvents();
                 if (box->currentIndex() != item || box->view()->isVisible())
                     std::abort();
@@ -278,7 +282,8 @@ int childBox(const QString& folder)
     QLineEdit* edit = box->lineEdit();
     const auto type = [&](const QString& before, QChar key) {
         return timeMedian(
-            runs * 3, [&] {
+            runs * 3,
+            [&] {
                 QTest::keyClick(edit, key.toLatin1());
                 ui::processPendingEvents();
             },
@@ -453,7 +458,8 @@ int main(int argc, char** argv)
         for (const int lines : OpenSizes) {
             if (lines >= 1048576 && round > (runs + 1) / 2)
                 continue; // the largest case takes seconds a run: half the rounds are enough
-            maybe(QStringLiteral("open %1").arg(lines), {QStringLiteral("open"), folders[lines], QStringLiteral("bench")});
+            maybe(QStringLiteral("open %1").arg(lines),
+                  {QStringLiteral("open"), folders[lines], QStringLiteral("bench")});
             maybe(QStringLiteral("read %1").arg(lines), {QStringLiteral("read"), folders[lines]});
         }
     }
@@ -483,9 +489,9 @@ int main(int argc, char** argv)
     line(QStringLiteral("open, sample board"), wall(QStringLiteral("sample")), cpu(QStringLiteral("sample")),
          QStringLiteral(""), 0);
     std::printf("peak memory, MiB (floor: empty window %.1f)\n", emptyPeak);
-    for (const QString& key : {QStringLiteral("start"), QStringLiteral("sample"), QStringLiteral("open 1024"),
-                               QStringLiteral("open 8192"), QStringLiteral("open 65536"),
-                               QStringLiteral("open 1048576")})
+    for (const QString& key :
+         {QStringLiteral("start"), QStringLiteral("sample"), QStringLiteral("open 1024"), QStringLiteral("open 8192"),
+          QStringLiteral("open 65536"), QStringLiteral("open 1048576")})
         std::printf("  %-20s %8.1f  ratio %.2f\n", qPrintable(key), peak(key), peak(key) / emptyPeak);
     std::fflush(stdout);
 
@@ -500,8 +506,8 @@ int main(int argc, char** argv)
         for (const char* what : {"pick_top", "pick_middle", "pick_end"})
             std::printf("  %-16s %7.3f  floor fill seven fields %7.3f  ratio %.2f\n", what, v[what], v["fill"],
                         v[what] / v["fill"]);
-        std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_first_end", v["key_first_end"],
-                    v["scan_end"], v["key_first_end"] / v["scan_end"]);
+        std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_first_end", v["key_first_end"], v["scan_end"],
+                    v["key_first_end"] / v["scan_end"]);
         std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_first_none", v["key_first_none"],
                     v["scan_none"], v["key_first_none"] / v["scan_none"]);
         std::printf("  %-16s %7.3f  floor scan %7.3f  ratio %.2f\n", "key_later", v["key_later"], v["scan_end"],

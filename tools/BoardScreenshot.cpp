@@ -10,8 +10,8 @@
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 #include "storage/Paths.h"
-#include "ui/Translator.h"
 #include "ui/Dialogs.h"
+#include "ui/Translator.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,8 +84,8 @@ void stageFight(TForm1& board)
     struct Combatant {
         int row, column, item, hits;
     };
-    const Combatant fight[] = {{1, 1, 0, 7},  {1, 3, 0, 12}, {2, 1, 2, 0},  {2, 2, 5, 4},  {2, 3, 9, 0},
-                               {3, 1, 3, 9},  {3, 2, 3, 3},  {3, 3, 3, 0},  {3, 4, 7, 15}, {3, 5, 11, 0},
+    const Combatant fight[] = {{1, 1, 0, 7},  {1, 3, 0, 12}, {2, 1, 2, 0}, {2, 2, 5, 4},  {2, 3, 9, 0},
+                               {3, 1, 3, 9},  {3, 2, 3, 3},  {3, 3, 3, 0}, {3, 4, 7, 15}, {3, 5, 11, 0},
                                {4, 1, 14, 6}, {4, 2, 14, 0}, {4, 4, 20, 2}};
     for (const Combatant& combatant : fight) {
         if (combatant.row > board::PlayerRow) {
@@ -105,11 +105,11 @@ void stageFight(TForm1& board)
 QImage pictureSheet()
 {
     const int scale = 3;
-    const QStringList pictures = {QStringLiteral("shield"), QStringLiteral("sword"), QStringLiteral("arrow"),
-                                  QStringLiteral("initiative"), QStringLiteral("spell"),
-                                  QStringLiteral("targeted-spell"), QStringLiteral("button-down"),
-                                  QStringLiteral("button-up"), QStringLiteral("add"), QStringLiteral("delete"),
-                                  QStringLiteral("vitrack")};
+    const QStringList pictures = {
+        QStringLiteral("shield"),      QStringLiteral("sword"),     QStringLiteral("arrow"),
+        QStringLiteral("initiative"),  QStringLiteral("spell"),     QStringLiteral("targeted-spell"),
+        QStringLiteral("button-down"), QStringLiteral("button-up"), QStringLiteral("add"),
+        QStringLiteral("delete"),      QStringLiteral("vitrack")};
     const int cell = 48 * scale + 12;
     QImage sheet(cell * static_cast<int>(pictures.size()), cell * 3, QImage::Format_ARGB32);
     sheet.fill(Qt::white);

@@ -69,8 +69,8 @@ struct DownloadOptions {
 struct FetchResult {
     enum class Outcome { Received, Failed, Cancelled };
     Outcome outcome = Outcome::Failed;
-    QByteArray body;    // the final response's body when Received
-    QString error;      // what went wrong when Failed (for diagnostics; users see their own message)
+    QByteArray body; // the final response's body when Received
+    QString error;   // what went wrong when Failed (for diagnostics; users see their own message)
 };
 
 // One GET of a bestiary, waited for in a local event loop so windows keep repainting. Redirects are followed up

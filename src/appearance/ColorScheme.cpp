@@ -10,8 +10,8 @@ namespace appearance {
 namespace keys = storage::keys;
 using board::colorFromValue;
 using board::CombatantKind;
-using board::DefaultFontColor;
 using board::defaultBackground;
+using board::DefaultFontColor;
 
 const QString& backgroundKey(CombatantKind kind)
 {

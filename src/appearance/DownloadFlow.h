@@ -19,13 +19,13 @@ namespace appearance {
 // Everything one click on the download button needs. The three texts are read when they are shown, so they
 // follow the interface language of that moment.
 struct DownloadFlowContext {
-    QWidget* parent = nullptr;                      // parent of the messages and the progress indicator
-    QString address;                                // the download address the setup window kept
-    const storage::IniFile* boardFile = nullptr;    // read only: "Use https" and "CSV Filename"
-    std::function<QString()> activateQuestion;      // asked after the new list has been stored
-    std::function<QString()> emptyListMessage;      // shown when the response holds no list
-    std::function<QString()> failureMessage;        // shown for every other failure
-    std::function<void()> reload;                   // reads the bestiary anew into the board
+    QWidget* parent = nullptr;                   // parent of the messages and the progress indicator
+    QString address;                             // the download address the setup window kept
+    const storage::IniFile* boardFile = nullptr; // read only: "Use https" and "CSV Filename"
+    std::function<QString()> activateQuestion;   // asked after the new list has been stored
+    std::function<QString()> emptyListMessage;   // shown when the response holds no list
+    std::function<QString()> failureMessage;     // shown for every other failure
+    std::function<void()> reload;                // reads the bestiary anew into the board
     // nullptr: a client of its own for this click only. A client keeps connections, with the TLS settings they
     // were made with, between requests; share one only where those settings never change.
     QNetworkAccessManager* network = nullptr;
@@ -35,11 +35,11 @@ struct DownloadFlowContext {
 };
 
 enum class DownloadOutcome {
-    Activated,  // stored and read into the board
-    Stored,     // stored, the board keeps its list until it reads the bestiary again
-    EmptyList,  // the response held no list; nothing touched
-    Failed,     // the failure message was shown
-    Cancelled,  // the user stopped the transfer; nothing touched, nothing shown
+    Activated, // stored and read into the board
+    Stored,    // stored, the board keeps its list until it reads the bestiary again
+    EmptyList, // the response held no list; nothing touched
+    Failed,    // the failure message was shown
+    Cancelled, // the user stopped the transfer; nothing touched, nothing shown
 };
 
 // Fetches the bestiary from the address, stores it over the board's bestiary file and offers to read it into

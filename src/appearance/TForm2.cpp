@@ -140,9 +140,18 @@ void TForm2::createControls()
     // A screen reader names each swatch and its Edit button after the label above them, and each bold box after
     // its row, instead of six times "Edit" and three times "Bold".
     const std::array<std::pair<QWidget*, QLabel*>, 12> labelled = {{
-        {Shape1, Label1}, {Button1, Label1}, {Shape2, Label2}, {Button2, Label2},
-        {Shape3, Label5}, {Button3, Label5}, {Shape4, Label6}, {Button4, Label6},
-        {Shape5, Label3}, {Button5, Label3}, {Shape6, Label4}, {Button6, Label4},
+        {Shape1, Label1},
+        {Button1, Label1},
+        {Shape2, Label2},
+        {Button2, Label2},
+        {Shape3, Label5},
+        {Button3, Label5},
+        {Shape4, Label6},
+        {Button4, Label6},
+        {Shape5, Label3},
+        {Button5, Label3},
+        {Shape6, Label4},
+        {Button6, Label4},
     }};
     for (const auto& [control, label] : labelled)
         control->setAccessibleName(label->text());
@@ -249,8 +258,7 @@ void TForm2::editColour(int tag)
     if (!key || !swatch)
         return;
     storage::IniFile& file = boardFile();
-    const auto chosen =
-        ui::Dialogs::current().chooseColor(this, swatch->fillColor(), appearance::presetCustomColors());
+    const auto chosen = ui::Dialogs::current().chooseColor(this, swatch->fillColor(), appearance::presetCustomColors());
     if (!chosen)
         return;
     const int value = board::valueOfColor(*chosen);

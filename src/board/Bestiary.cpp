@@ -280,8 +280,8 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
         const QByteArrayView name = trimmed(cells[slots[BestiarySettings::Name]]);
         if (name.isEmpty())
             continue;
-        const bool monster = kindColumn >= 0 && kindColumn < cellCount &&
-                             equalsUpperAscii(trimmed(cells[kindSlot]), monsterMark);
+        const bool monster =
+            kindColumn >= 0 && kindColumn < cellCount && equalsUpperAscii(trimmed(cells[kindSlot]), monsterMark);
 
         Row row{qsizetype(normalised.size()), 0, name.size(), monster, {}};
         normalised.append(name.data(), std::size_t(name.size()));
@@ -316,8 +316,8 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
             __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
         const Row& row = rows[std::size_t(order[i])];
         const auto& v = row.values;
-        TCharacter character{decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, row.nameLength)), v[0],
-                             v[1], v[2], v[3], v[4], v[5], v[6]};
+        QString name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, row.nameLength));
+        TCharacter character{std::move(name), v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
         (row.monster ? result.monsters : result.npcs).append(std::move(character));
     }
     return result;

@@ -18,8 +18,8 @@ struct BestiaryLoad {
     };
 
     Status status = Missing;
-    QString path;     // the full path looked at; for Refused the name as configured
-    QString reason;   // why an existing file could not be read
+    QString path;      // the full path looked at; for Refused the name as configured
+    QString reason;    // why an existing file could not be read
     Bestiary bestiary; // Loaded only
 
     static BestiaryLoad load(const BestiarySettings& settings,

@@ -24,9 +24,8 @@ BestiarySettings BestiarySettings::fromBoardFile(const storage::IniFile& boardFi
         s.separator = trenner.left(length);
     }
 
-    const QString* const keys[FieldCount] = {&k::ColName,     &k::ColLebenskraft, &k::ColAbwehr,
-                                             &k::ColSchlagen, &k::ColSchiessen,   &k::ColInitiative,
-                                             &k::ColZauber,   &k::ColZielzauber};
+    const QString* const keys[FieldCount] = {&k::ColName,      &k::ColLebenskraft, &k::ColAbwehr, &k::ColSchlagen,
+                                             &k::ColSchiessen, &k::ColInitiative,  &k::ColZauber, &k::ColZielzauber};
     for (int field = 0; field < FieldCount; ++field)
         s.columns[field] = boardFile.readInteger(section, *keys[field], field + 1);
     return s;

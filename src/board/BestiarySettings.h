@@ -20,9 +20,9 @@ struct BestiarySettings {
     enum Field { Name, HP, PA, S1, S2, INI, Zauber, ZielZauber, FieldCount };
 
     QString csvFilename = storage::keys::DefaultCsvFilename; // trimmed of characters 0-32
-    QString checkMonster;                               // as stored; compared trimmed, ASCII upper case
+    QString checkMonster;                                    // as stored; compared trimmed, ASCII upper case
     int checkMonsterCol = 0;
-    QString separator = QStringLiteral(";");           // one character (a whole code point)
+    QString separator = QStringLiteral(";"); // one character (a whole code point)
     std::array<int, FieldCount> columns{1, 2, 3, 4, 5, 6, 7, 8};
 
     // Reads the settings from a board file, each with its default.

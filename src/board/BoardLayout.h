@@ -83,8 +83,8 @@ struct IconSlot {
 };
 
 inline constexpr std::array<IconSlot, 6> IconSlots = {{
-    {Value::PA, Icon::Schild, QRect(9, 82, 31, 18), QRect(9, 82, 31, 16), QRect(3, 66, 46, 48),
-     ":/pictures/shield.svg", true},
+    {Value::PA, Icon::Schild, QRect(9, 82, 31, 18), QRect(9, 82, 31, 16), QRect(3, 66, 46, 48), ":/pictures/shield.svg",
+     true},
     {Value::S1, Icon::Schwert, QRect(58, 82, 30, 18), QRect(58, 82, 30, 16), QRect(50, 66, 46, 48),
      ":/pictures/sword.svg", false},
     {Value::S2, Icon::Pfeil, QRect(105, 82, 31, 18), QRect(105, 82, 31, 16), QRect(97, 66, 46, 48),

@@ -121,16 +121,15 @@ int CreatureBox::prepareStep(bool forward)
         before.compare(prefix, Qt::CaseInsensitive) != 0)
         return -1;
     const board::NameIndex& index = m_names->names();
-    const int next = forward ? index.nextStartingWith(prefix, m_completionRow)
-                             : index.previousStartingWith(prefix, m_completionRow);
+    const int next =
+        forward ? index.nextStartingWith(prefix, m_completionRow) : index.previousStartingWith(prefix, m_completionRow);
     // Offered as the completer's second entry, the one Qt steps to in either direction.
     if (next >= 0)
         showCompletion(m_completionRow, next);
     return next;
 }
 
-template <typename Handler>
-void CreatureBox::handleInput(Handler handler)
+template <typename Handler> void CreatureBox::handleInput(Handler handler)
 {
     updateCompletion();
     const QScopedValueRollback<int> input(m_inputDepth, m_inputDepth + 1);

@@ -45,8 +45,7 @@ private:
     // Before Ctrl+Up/Down: offers the entry to step to, when the line edit is going to step; that entry or -1.
     int prepareStep(bool forward);
     // Runs Qt's handling of a key or input method event, during which a new completion is looked up at once.
-    template <typename Handler>
-    void handleInput(Handler handler);
+    template <typename Handler> void handleInput(Handler handler);
 
     CreatureNames* m_names = nullptr;
     // What the completer searches: the entry that completes its text, and while stepping the next one.

@@ -31,8 +31,7 @@ void CreatureNames::invalidate()
         m_building.wait();
     m_building = {};
     if (rowCount() >= BackgroundBuildRows) {
-        m_building = std::async(std::launch::async,
-                                [names = stringList()] { return board::NameIndex(names); });
+        m_building = std::async(std::launch::async, [names = stringList()] { return board::NameIndex(names); });
     }
 }
 

@@ -120,8 +120,7 @@ bool buildAsciiRanks(const UCollator* collator, std::array<quint8, 128>& rank)
     USet* expansions = uset_openEmpty();
     USet* ascii = uset_open(0, 0x7f);
     ucol_getContractionsAndExpansions(collator, contractions, expansions, true, &status);
-    const bool simple =
-        U_SUCCESS(status) && uset_containsNone(expansions, ascii) && !hasAsciiContraction(contractions);
+    const bool simple = U_SUCCESS(status) && uset_containsNone(expansions, ascii) && !hasAsciiContraction(contractions);
     uset_close(ascii);
     uset_close(expansions);
     uset_close(contractions);
@@ -286,8 +285,8 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
             const std::size_t offset = arena.size();
             int32_t capacity = int32_t(text.size()) * 4 + 32;
             arena.resize(offset + std::size_t(capacity));
-            int32_t length = ucol_getSortKey(d->collator, icuText(text), icuLength(text), arena.data() + offset,
-                                             capacity);
+            int32_t length =
+                ucol_getSortKey(d->collator, icuText(text), icuLength(text), arena.data() + offset, capacity);
             if (length > capacity) {
                 arena.resize(offset + std::size_t(length));
                 length = ucol_getSortKey(d->collator, icuText(text), icuLength(text), arena.data() + offset, length);

@@ -65,9 +65,8 @@ NameIndex::Run NameIndex::equalTo(QStringView text) const
     const auto lower = std::partition_point(m_tree.begin() + m_names.size(), m_tree.end(), [this, text](int row) {
         return compareCaseless(m_names.at(row), text) < 0;
     });
-    const auto upper = std::partition_point(lower, m_tree.end(), [this, text](int row) {
-        return compareCaseless(m_names.at(row), text) == 0;
-    });
+    const auto upper = std::partition_point(
+        lower, m_tree.end(), [this, text](int row) { return compareCaseless(m_names.at(row), text) == 0; });
     const auto leaves = m_tree.begin() + m_names.size();
     return {lower - leaves, upper - leaves};
 }

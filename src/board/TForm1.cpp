@@ -292,9 +292,8 @@ void TForm1::nameControlsForScreenReaders()
                 // The focus goes to the box's text field, which a screen reader names on its own.
                 nameForScreenReaders(box->lineEdit(), name, description);
             }
-            for (const auto& [direction, control] :
-                 {std::pair{board::Direction::Down, PanelControl::DownArrow},
-                  std::pair{board::Direction::Up, PanelControl::UpArrow}})
+            for (const auto& [direction, control] : {std::pair{board::Direction::Down, PanelControl::DownArrow},
+                                                     std::pair{board::Direction::Up, PanelControl::UpArrow}})
                 nameForScreenReaders(findControl(board::arrowName(direction, row, column)),
                                      board::accessibleName(control, row, column, word),
                                      board::accessibleDescription(control, word));

@@ -16,8 +16,8 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -253,8 +253,8 @@ void TForm4::FormShow()
     lastTopIndex = listTopIndex();
 
     // 4: the four working folders.
-    for (const QString& folder : {storage::Folder::Languages, storage::Folder::Ini, storage::Folder::Csv,
-                                  storage::Folder::Setup}) {
+    for (const QString& folder :
+         {storage::Folder::Languages, storage::Folder::Ini, storage::Folder::Csv, storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
             throw storage::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
@@ -273,8 +273,8 @@ void TForm4::FormShow()
     // 8-10: the boards.
     const QStringList names = start::boardNamesIn(storage::folderPath(storage::Folder::Ini));
     if (names.isEmpty()) {
-        ui::Dialogs::current().message(
-            this, QStringLiteral("No INI File availible!") + QChar(13) + QStringLiteral("Application will be closed!"));
+        ui::Dialogs::current().message(this, QStringLiteral("No INI File availible!") + QChar(13) +
+                                                 QStringLiteral("Application will be closed!"));
         ui::setNormalCursor();
         // Closed once the show has completed: a window cannot be closed from inside its own show.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -25,8 +25,8 @@ struct StartWindowContext {
     std::function<bool(const QString& boardFileName)> openBoard;
     std::function<void()> hideBoard;
     std::function<void(QPoint position)> placeBoard; // where the board window shows next
-    std::function<void()> releaseBoardFile;           // the board window lets go of its board file
-    std::function<QList<QWidget*>()> windows;         // every window a language applies to
+    std::function<void()> releaseBoardFile;          // the board window lets go of its board file
+    std::function<QList<QWidget*>()> windows;        // every window a language applies to
 };
 
 // The start window: the list of boards, new and deleted boards, the interface language. The program's main

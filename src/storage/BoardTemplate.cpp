@@ -13,8 +13,8 @@ void writeBoardTemplate(IniFile& file)
     file.writeString(CsvSection, CsvFilename, QString());
     file.writeInteger(CsvSection, CheckMonsterCol, 0);
     file.writeString(CsvSection, Trenner, QStringLiteral(";"));
-    for (const QString& column : {ColName, ColLebenskraft, ColAbwehr, ColSchlagen, ColSchiessen, ColInitiative,
-                                  ColZauber, ColZielzauber})
+    for (const QString& column :
+         {ColName, ColLebenskraft, ColAbwehr, ColSchlagen, ColSchiessen, ColInitiative, ColZauber, ColZielzauber})
         file.writeInteger(CsvSection, column, 0);
 }
 

@@ -129,8 +129,8 @@ void removeStaleTemporaryFiles(const QString& folder)
     // Whole seconds on both sides: a file made in the second this process started is left for the next start.
     const qint64 started = processStart().toSecsSinceEpoch();
     const QDir dir(folder);
-    const QFileInfoList candidates = dir.entryInfoList({QStringLiteral("*.vitrack-tmp")},
-                                                       QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList candidates =
+        dir.entryInfoList({QStringLiteral("*.vitrack-tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& file : candidates)
         if (isTemporaryFileName(file.fileName()) && file.lastModified().toSecsSinceEpoch() < started)
             QFile::remove(file.absoluteFilePath());

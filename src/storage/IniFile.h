@@ -84,12 +84,12 @@ public:
 
 private:
     struct Line {
-        QString text;    // the line as read or written, without its line end
-        QString key;     // empty unless this is a key line
-        QString value;   // trimmed value of a key line
+        QString text;  // the line as read or written, without its line end
+        QString key;   // empty unless this is a key line
+        QString value; // trimmed value of a key line
     };
     struct Section {
-        QString name;    // empty for the lines before the first section
+        QString name; // empty for the lines before the first section
         std::vector<Line> lines;
     };
 
@@ -106,7 +106,7 @@ private:
     bool m_open = false;
     Encoding m_encoding = Encoding::Utf8;
     int m_batchDepth = 0;
-    bool m_unsaved = false; // a batch changed the file in memory since the last store
+    bool m_unsaved = false;          // a batch changed the file in memory since the last store
     std::vector<Section> m_sections; // m_sections[0] holds the lines before the first section header
 };
 

@@ -69,8 +69,7 @@ std::optional<QString> QtDialogs::inputText(QWidget* parent, const QString& titl
     return dialog.textValue();
 }
 
-std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial,
-                                             const QList<QColor>& customColors)
+std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& initial, const QList<QColor>& customColors)
 {
     // Qt's chooser keeps its custom colours process-wide; it has room for QColorDialog::customCount() of them.
     const int slots = QColorDialog::customCount();

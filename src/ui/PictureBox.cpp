@@ -125,7 +125,7 @@ QPixmap PictureBox::renderUncached(QSize size, qreal devicePixelRatio) const
     if (m_source.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgRenderer& renderer = vectorPicture(m_source);
         renderer.setAspectRatioMode(m_scaling == Scaling::KeepProportions ? Qt::KeepAspectRatio
-                                                                           : Qt::IgnoreAspectRatio);
+                                                                          : Qt::IgnoreAspectRatio);
         renderer.render(&painter, box);
     } else {
         const QImage& image = bitmapPicture(m_source);

@@ -90,8 +90,7 @@ void notePoProblem(int severity, const char* fileName, size_t line, const char* 
     ++g_poRead->errors;
     if (g_poRead->firstError[0] == '\0') {
         if (fileName && line != static_cast<size_t>(-1))
-            std::snprintf(g_poRead->firstError, sizeof g_poRead->firstError, "line %zu: %s", line,
-                          text ? text : "");
+            std::snprintf(g_poRead->firstError, sizeof g_poRead->firstError, "line %zu: %s", line, text ? text : "");
         else
             std::snprintf(g_poRead->firstError, sizeof g_poRead->firstError, "%s", text ? text : "");
     }
@@ -215,10 +214,7 @@ private:
         return m_bigEndian ? qFromBigEndian<quint32>(at) : qFromLittleEndian<quint32>(at);
     }
 
-    bool tableFits(quint64 table) const
-    {
-        return table + quint64(m_count) * 8 <= quint64(m_data.size());
-    }
+    bool tableFits(quint64 table) const { return table + quint64(m_count) * 8 <= quint64(m_data.size()); }
 
     std::optional<QByteArrayView> string(quint64 table, quint32 index) const
     {

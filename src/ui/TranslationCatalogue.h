@@ -24,8 +24,7 @@ public:
     // "<code>/<program>.po" and "<program>.<code>.po" in languagesFolder, then the MO files of the same
     // names. Empty when code is empty or holds anything but letters, digits, '_', '-' and '@' (a code never
     // leads out of the folder).
-    static QStringList candidateFiles(const QString& languagesFolder, const QString& programName,
-                                      const QString& code);
+    static QStringList candidateFiles(const QString& languagesFolder, const QString& programName, const QString& code);
     // The first candidate file that exists and reads; files that do not read are passed over with a warning.
     // nullopt when there is none.
     static std::optional<TranslationCatalogue> find(const QString& languagesFolder, const QString& programName,

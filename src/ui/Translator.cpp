@@ -16,8 +16,8 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <utility>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -53,8 +53,7 @@ const std::optional<TranslationCatalogue>& catalogueFor(const QString& folder, c
 {
     if (!g_lastRead || g_lastRead->folder != folder || g_lastRead->programName != programName ||
         g_lastRead->code != code)
-        g_lastRead = ReadCatalogue{folder, programName, code,
-                                   TranslationCatalogue::find(folder, programName, code)};
+        g_lastRead = ReadCatalogue{folder, programName, code, TranslationCatalogue::find(folder, programName, code)};
     return g_lastRead->catalogue;
 }
 

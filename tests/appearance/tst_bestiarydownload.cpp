@@ -50,8 +50,8 @@ private:
 qint64 largestSocketBuffer(const char* setting)
 {
     QFile file(u"/proc/sys/net/ipv4/"_s + QLatin1StringView(setting));
-    const QList<QByteArray> values = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ')
-                                                                     : QList<QByteArray>{};
+    const QList<QByteArray> values =
+        file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>{};
     return values.size() == 3 ? values.at(2).toLongLong() : 16 * 1024 * 1024;
 }
 
@@ -112,8 +112,7 @@ void TestBestiaryDownload::initTestCase()
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     m_http.setResponse("/chunked", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/chunked-empty", TestHttpServer::rawBytes(chunkedHead + "0\r\n\r\n"));
-    m_http.setResponse("/chunk-size-not-hex",
-                       TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
+    m_http.setResponse("/chunk-size-not-hex", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/length-cut-short",
                        TestHttpServer::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
                                                 "Ork;12\n"));
@@ -153,8 +152,8 @@ void TestBestiaryDownload::lineEnds_data()
     QTest::newRow("blank lines stay") << QByteArray("a\n\n\nb\n") << QByteArray("a\r\n\r\n\r\nb\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("one line end") << QByteArray("\n") << QByteArray("\r\n");
-    QTest::newRow("UTF-8 and BOM untouched") << QByteArray("\xEF\xBB\xBF\xC3\xBC;1\n")
-                                             << QByteArray("\xEF\xBB\xBF\xC3\xBC;1\r\n");
+    QTest::newRow("UTF-8 and BOM untouched")
+        << QByteArray("\xEF\xBB\xBF\xC3\xBC;1\n") << QByteArray("\xEF\xBB\xBF\xC3\xBC;1\r\n");
     QTest::newRow("Latin-1 byte untouched") << QByteArray("M\xFCller;1") << QByteArray("M\xFCller;1\r\n");
     QTest::newRow("NUL byte untouched") << QByteArray("a\0b\n", 4) << QByteArray("a\0b\r\n", 5);
 }

@@ -16,8 +16,8 @@ namespace {
 const QString kBoard = QStringLiteral("Goblins");
 
 const QStringList kFramelessPrefixes = {
-    QStringLiteral("Edit_PA_"),     QStringLiteral("Edit_S1_"),     QStringLiteral("Edit_S2_"),
-    QStringLiteral("Edit_INI_"),    QStringLiteral("Edit_Zauber_"), QStringLiteral("Edit_ZielZauber_"),
+    QStringLiteral("Edit_PA_"),  QStringLiteral("Edit_S1_"),     QStringLiteral("Edit_S2_"),
+    QStringLiteral("Edit_INI_"), QStringLiteral("Edit_Zauber_"), QStringLiteral("Edit_ZielZauber_"),
 };
 
 const QColor kPlayerDefault(191, 222, 118);
@@ -71,8 +71,10 @@ struct Look {
     QColor buttonText;
 
     explicit Look(const QWidget* control)
-        : font(control->font()), base(control->palette().color(QPalette::Base)),
-          text(control->palette().color(QPalette::Text)), windowText(control->palette().color(QPalette::WindowText)),
+        : font(control->font()),
+          base(control->palette().color(QPalette::Base)),
+          text(control->palette().color(QPalette::Text)),
+          windowText(control->palette().color(QPalette::WindowText)),
           button(control->palette().color(QPalette::Button)),
           buttonText(control->palette().color(QPalette::ButtonText))
     {

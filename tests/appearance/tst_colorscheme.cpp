@@ -99,13 +99,12 @@ void TestColorScheme::readsEachKind_data()
     QTest::addColumn<QColor>("font");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("player: values as stored, bold 1") << int(CombatantKind::Player) << QColor(255, 0, 0)
-                                                      << QColor(0, 0, 255) << true;
-    QTest::newRow("NPC: non-numeric and empty colours, bold true") << int(CombatantKind::Npc)
-                                                                   << QColor(117, 186, 255) << QColor(0, 0, 0)
-                                                                   << false;
-    QTest::newRow("monster: blanks around, bold 10") << int(CombatantKind::Monster) << QColor(0, 255, 0)
-                                                     << QColor(1, 2, 3) << true;
+    QTest::newRow("player: values as stored, bold 1")
+        << int(CombatantKind::Player) << QColor(255, 0, 0) << QColor(0, 0, 255) << true;
+    QTest::newRow("NPC: non-numeric and empty colours, bold true")
+        << int(CombatantKind::Npc) << QColor(117, 186, 255) << QColor(0, 0, 0) << false;
+    QTest::newRow("monster: blanks around, bold 10")
+        << int(CombatantKind::Monster) << QColor(0, 255, 0) << QColor(1, 2, 3) << true;
 }
 
 void TestColorScheme::readsEachKind()
@@ -150,15 +149,15 @@ void TestColorScheme::presetCustomColors()
 {
     const QList<QColor> colors = appearance::presetCustomColors();
     QCOMPARE(colors.size(), 20);
-    QCOMPARE(colors.at(0), QColor(0, 0, 0));         // A
-    QCOMPARE(colors.at(1), QColor(128, 0, 0));       // B 000080
-    QCOMPARE(colors.at(4), QColor(0, 0, 128));       // E 800000
-    QCOMPARE(colors.at(9), QColor(255, 0, 0));       // J 0000FF
-    QCOMPARE(colors.at(11), QColor(255, 255, 0));    // L 00FFFF
-    QCOMPARE(colors.at(12), QColor(0, 0, 255));      // M FF0000
-    QCOMPARE(colors.at(15), QColor(255, 255, 255));  // P
-    QCOMPARE(colors.at(17), QColor(166, 202, 240));  // R F0CAA6
-    QCOMPARE(colors.at(19), QColor(160, 160, 164));  // T A4A0A0
+    QCOMPARE(colors.at(0), QColor(0, 0, 0));        // A
+    QCOMPARE(colors.at(1), QColor(128, 0, 0));      // B 000080
+    QCOMPARE(colors.at(4), QColor(0, 0, 128));      // E 800000
+    QCOMPARE(colors.at(9), QColor(255, 0, 0));      // J 0000FF
+    QCOMPARE(colors.at(11), QColor(255, 255, 0));   // L 00FFFF
+    QCOMPARE(colors.at(12), QColor(0, 0, 255));     // M FF0000
+    QCOMPARE(colors.at(15), QColor(255, 255, 255)); // P
+    QCOMPARE(colors.at(17), QColor(166, 202, 240)); // R F0CAA6
+    QCOMPARE(colors.at(19), QColor(160, 160, 164)); // T A4A0A0
 }
 
 QTEST_GUILESS_MAIN(TestColorScheme)

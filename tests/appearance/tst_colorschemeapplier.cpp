@@ -12,8 +12,8 @@
 namespace {
 
 const QStringList kFramelessPrefixes = {
-    QStringLiteral("Edit_PA_"),     QStringLiteral("Edit_S1_"),     QStringLiteral("Edit_S2_"),
-    QStringLiteral("Edit_INI_"),    QStringLiteral("Edit_Zauber_"), QStringLiteral("Edit_ZielZauber_"),
+    QStringLiteral("Edit_PA_"),  QStringLiteral("Edit_S1_"),     QStringLiteral("Edit_S2_"),
+    QStringLiteral("Edit_INI_"), QStringLiteral("Edit_Zauber_"), QStringLiteral("Edit_ZielZauber_"),
 };
 
 QString cell(int row, int column)

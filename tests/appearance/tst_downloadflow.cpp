@@ -209,15 +209,15 @@ appearance::DownloadFlowContext TestDownloadFlow::context(const QString& address
 void TestDownloadFlow::download_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("board");   // extra lines of section "CSV Reading Defaults", "|" between them
-    QTest::addColumn<QString>("trust");   // certificate the client trusts; empty: the system's
+    QTest::addColumn<QString>("board"); // extra lines of section "CSV Reading Defaults", "|" between them
+    QTest::addColumn<QString>("trust"); // certificate the client trusts; empty: the system's
     // "csv": folder csv with the old list; "nocsv"; "folder" at the file; "subfolder": also an old list in
     // csv/Bestiarien/Orks.csv; "subfile": a file at csv/Sub
     QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<DownloadOutcome>("outcome");
     QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QString>("target");  // file written, relative; empty: nothing written
+    QTest::addColumn<QString>("target"); // file written, relative; empty: nothing written
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<bool>("requested");
 
@@ -231,108 +231,87 @@ void TestDownloadFlow::download_data()
     const QByteArray crlf = "Name;HP\r\nOrk;12\r\n";
     using D = DownloadOutcome;
 
-    QTest::newRow("LF list stored with CR LF, No")
-        << u"%HTTP%/lf.csv"_s << QString() << loopback << csv << false << D::Stored << question << vitrack
-        << lfStored << true;
+    QTest::newRow("LF list stored with CR LF, No") << u"%HTTP%/lf.csv"_s << QString() << loopback << csv << false
+                                                   << D::Stored << question << vitrack << lfStored << true;
     QTest::newRow("CR LF list stored byte for byte, Yes reloads")
-        << u"%HTTP%/crlf.csv"_s << QString() << loopback << csv << true << D::Activated << question << vitrack
-        << crlf << true;
-    QTest::newRow("three blank lines")
-        << u"%HTTP%/blank.csv"_s << QString() << loopback << csv << true << D::EmptyList << empty << QString()
-        << QByteArray() << true;
-    QTest::newRow("empty body")
-        << u"%HTTP%/empty.csv"_s << QString() << loopback << csv << true << D::EmptyList << empty << QString()
-        << QByteArray() << true;
-    QTest::newRow("404 with a body")
-        << u"%HTTP%/missing.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
-    QTest::newRow("500 with a body")
-        << u"%HTTP%/error.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
-    QTest::newRow("redirect followed")
-        << u"%HTTP%/moved.csv"_s << QString() << loopback << csv << false << D::Stored << question << vitrack
-        << crlf << true;
-    QTest::newRow("redirect loop")
-        << u"%HTTP%/loop.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
-    QTest::newRow("https trusted")
-        << u"%HTTPS%/lf.csv"_s << QString() << loopback << csv << false << D::Stored << question << vitrack
-        << lfStored << true;
-    QTest::newRow("https trusted, Use https set")
-        << u"%HTTPS%/lf.csv"_s << u"Use https=1"_s << loopback << csv << false << D::Stored << question
-        << vitrack << lfStored << true;
-    QTest::newRow("https untrusted certificate")
-        << u"%HTTPS%/lf.csv"_s << QString() << QString() << csv << true << D::Failed << failure << QString()
-        << QByteArray() << false;
+        << u"%HTTP%/crlf.csv"_s << QString() << loopback << csv << true << D::Activated << question << vitrack << crlf
+        << true;
+    QTest::newRow("three blank lines") << u"%HTTP%/blank.csv"_s << QString() << loopback << csv << true << D::EmptyList
+                                       << empty << QString() << QByteArray() << true;
+    QTest::newRow("empty body") << u"%HTTP%/empty.csv"_s << QString() << loopback << csv << true << D::EmptyList
+                                << empty << QString() << QByteArray() << true;
+    QTest::newRow("404 with a body") << u"%HTTP%/missing.csv"_s << QString() << loopback << csv << true << D::Failed
+                                     << failure << QString() << QByteArray() << true;
+    QTest::newRow("500 with a body") << u"%HTTP%/error.csv"_s << QString() << loopback << csv << true << D::Failed
+                                     << failure << QString() << QByteArray() << true;
+    QTest::newRow("redirect followed") << u"%HTTP%/moved.csv"_s << QString() << loopback << csv << false << D::Stored
+                                       << question << vitrack << crlf << true;
+    QTest::newRow("redirect loop") << u"%HTTP%/loop.csv"_s << QString() << loopback << csv << true << D::Failed
+                                   << failure << QString() << QByteArray() << true;
+    QTest::newRow("https trusted") << u"%HTTPS%/lf.csv"_s << QString() << loopback << csv << false << D::Stored
+                                   << question << vitrack << lfStored << true;
+    QTest::newRow("https trusted, Use https set") << u"%HTTPS%/lf.csv"_s << u"Use https=1"_s << loopback << csv << false
+                                                  << D::Stored << question << vitrack << lfStored << true;
+    QTest::newRow("https untrusted certificate") << u"%HTTPS%/lf.csv"_s << QString() << QString() << csv << true
+                                                 << D::Failed << failure << QString() << QByteArray() << false;
     QTest::newRow("https certificate of another host")
-        << u"%OTHER%/lf.csv"_s << QString() << u"other-host"_s << csv << true << D::Failed << failure
-        << QString() << QByteArray() << false;
-    QTest::newRow("https redirect to http refused")
-        << u"%HTTPS%/down.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
-    QTest::newRow("closed port")
-        << u"%CLOSED%/lf.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
+        << u"%OTHER%/lf.csv"_s << QString() << u"other-host"_s << csv << true << D::Failed << failure << QString()
         << QByteArray() << false;
-    QTest::newRow("ftp address")
-        << u"ftp://127.0.0.1/lf.csv"_s << QString() << loopback << csv << true << D::Failed << failure
-        << QString() << QByteArray() << false;
-    QTest::newRow("address without scheme")
-        << u"%HOSTPORT%/lf.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << false;
-    QTest::newRow("empty address")
-        << QString() << QString() << loopback << csv << true << D::Failed << failure << QString() << QByteArray()
-        << false;
-    QTest::newRow("folder csv missing")
-        << u"%HTTP%/lf.csv"_s << QString() << loopback << u"nocsv"_s << true << D::Failed << failure << QString()
-        << QByteArray() << true;
+    QTest::newRow("https redirect to http refused") << u"%HTTPS%/down.csv"_s << QString() << loopback << csv << true
+                                                    << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("closed port") << u"%CLOSED%/lf.csv"_s << QString() << loopback << csv << true << D::Failed << failure
+                                 << QString() << QByteArray() << false;
+    QTest::newRow("ftp address") << u"ftp://127.0.0.1/lf.csv"_s << QString() << loopback << csv << true << D::Failed
+                                 << failure << QString() << QByteArray() << false;
+    QTest::newRow("address without scheme") << u"%HOSTPORT%/lf.csv"_s << QString() << loopback << csv << true
+                                            << D::Failed << failure << QString() << QByteArray() << false;
+    QTest::newRow("empty address") << QString() << QString() << loopback << csv << true << D::Failed << failure
+                                   << QString() << QByteArray() << false;
+    QTest::newRow("folder csv missing") << u"%HTTP%/lf.csv"_s << QString() << loopback << u"nocsv"_s << true
+                                        << D::Failed << failure << QString() << QByteArray() << true;
     QTest::newRow("a folder stands at the bestiary file")
-        << u"%HTTP%/lf.csv"_s << QString() << loopback << u"folder"_s << true << D::Failed << failure
-        << QString() << QByteArray() << true;
+        << u"%HTTP%/lf.csv"_s << QString() << loopback << u"folder"_s << true << D::Failed << failure << QString()
+        << QByteArray() << true;
     QTest::newRow("CSV Filename present but empty")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename="_s << loopback << csv << true << D::Failed << failure
-        << QString() << QByteArray() << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename="_s << loopback << csv << true << D::Failed << failure << QString()
+        << QByteArray() << true;
     QTest::newRow("CSV Filename leading out of csv")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=../Vitrack.csv"_s << loopback << csv << true << D::Failed
-        << failure << QString() << QByteArray() << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=../Vitrack.csv"_s << loopback << csv << true << D::Failed << failure
+        << QString() << QByteArray() << true;
     QTest::newRow("CSV Filename naming another folder lands below csv")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=ini/Board.ini"_s << loopback << csv << false << D::Stored
-        << question << u"csv/ini/Board.ini"_s << lfStored << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=ini/Board.ini"_s << loopback << csv << false << D::Stored << question
+        << u"csv/ini/Board.ini"_s << lfStored << true;
     QTest::newRow("CSV Filename in a new subfolder")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << csv << true << D::Activated
-        << question << u"csv/Sub/New.csv"_s << lfStored << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << csv << true << D::Activated << question
+        << u"csv/Sub/New.csv"_s << lfStored << true;
     QTest::newRow("CSV Filename in a subfolder, backslash")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=Bestiarien\\Orks.csv"_s << loopback << u"subfolder"_s << false
         << D::Stored << question << u"csv/Bestiarien/Orks.csv"_s << lfStored << true;
     QTest::newRow("CSV Filename with a control character after it")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Vitrack.csv\x01"_s << loopback << csv << false << D::Stored
-        << question << vitrack << lfStored << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Vitrack.csv\x01"_s << loopback << csv << false << D::Stored << question
+        << vitrack << lfStored << true;
     QTest::newRow("a file stands at the subfolder")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << u"subfile"_s << true << D::Failed
         << failure << QString() << QByteArray() << true;
     QTest::newRow("folder csv missing, subfolder named")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << u"nocsv"_s << true << D::Failed
-        << failure << QString() << QByteArray() << true;
-    QTest::newRow("CSV Filename with a drive")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=C:\\Vitrack.csv"_s << loopback << csv << true << D::Failed
-        << failure << QString() << QByteArray() << true;
-    QTest::newRow("chunk size no number")
-        << u"%HTTP%/bad-chunk.csv"_s << QString() << loopback << csv << true << D::Failed << failure
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Sub/New.csv"_s << loopback << u"nocsv"_s << true << D::Failed << failure
         << QString() << QByteArray() << true;
-    QTest::newRow("chunked list")
-        << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored << question << vitrack
-        << lfStored << true;
-    QTest::newRow("CSV Filename absolute")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=/tmp/Vitrack.csv"_s << loopback << csv << true << D::Failed
-        << failure << QString() << QByteArray() << true;
+    QTest::newRow("CSV Filename with a drive")
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=C:\\Vitrack.csv"_s << loopback << csv << true << D::Failed << failure
+        << QString() << QByteArray() << true;
+    QTest::newRow("chunk size no number") << u"%HTTP%/bad-chunk.csv"_s << QString() << loopback << csv << true
+                                          << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("chunked list") << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored
+                                  << question << vitrack << lfStored << true;
+    QTest::newRow("CSV Filename absolute") << u"%HTTP%/lf.csv"_s << u"CSV Filename=/tmp/Vitrack.csv"_s << loopback
+                                           << csv << true << D::Failed << failure << QString() << QByteArray() << true;
     QTest::newRow("CSV Filename of another list")
-        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Neue Liste.csv"_s << loopback << csv << true << D::Activated
-        << question << u"csv/Neue Liste.csv"_s << lfStored << true;
-    QTest::newRow("stalled server times out")
-        << u"%HTTP%/stall.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
-    QTest::newRow("body over the limit")
-        << u"%HTTP%/big.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
-        << QByteArray() << true;
+        << u"%HTTP%/lf.csv"_s << u"CSV Filename=Neue Liste.csv"_s << loopback << csv << true << D::Activated << question
+        << u"csv/Neue Liste.csv"_s << lfStored << true;
+    QTest::newRow("stalled server times out") << u"%HTTP%/stall.csv"_s << QString() << loopback << csv << true
+                                              << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("body over the limit") << u"%HTTP%/big.csv"_s << QString() << loopback << csv << true << D::Failed
+                                         << failure << QString() << QByteArray() << true;
 }
 
 void TestDownloadFlow::download()
@@ -386,8 +365,7 @@ void TestDownloadFlow::download()
     if (!target.isEmpty()) {
         expected.insert(target, stored);
         // Folders made on the way to the target.
-        for (QString folder = target.section(u'/', 0, -2); folder.contains(u'/');
-             folder = folder.section(u'/', 0, -2))
+        for (QString folder = target.section(u'/', 0, -2); folder.contains(u'/'); folder = folder.section(u'/', 0, -2))
             expected.insert(folder, expected.value(folder, "<folder>"));
     }
     QCOMPARE(snapshot(m_folder->path()), expected);

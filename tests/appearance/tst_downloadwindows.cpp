@@ -85,8 +85,10 @@ void TestDownloadWindows::cleanup()
 void TestDownloadWindows::openBoard(const QByteArray& address)
 {
     m_session->addBoard(Board, "[CSV Reading Defaults]\r\n"
-                               "HTTP URL NEW CSV LIST= " + address + " \r\n"
-                               "Check Monster=M\r\n");
+                               "HTTP URL NEW CSV LIST= " +
+                                   address +
+                                   " \r\n"
+                                   "Check Monster=M\r\n");
     QVERIFY(m_session->open(Board));
     QVERIFY(m_session->activate());
 }
@@ -191,11 +193,11 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels_data()
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("blank list, Label13 changed") << QByteArray("/lists/Leer.csv") << u"Label13"_s
-                                                 << u"Keine Liste erhalten!"_s;
+    QTest::newRow("blank list, Label13 changed")
+        << QByteArray("/lists/Leer.csv") << u"Label13"_s << u"Keine Liste erhalten!"_s;
     QTest::newRow("404, Label14 as built") << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << QString();
-    QTest::newRow("404, Label14 changed") << QByteArray("/lists/Fehlt.csv") << u"Label14"_s
-                                          << u"Vielleicht fehlt OpenSSL!"_s;
+    QTest::newRow("404, Label14 changed")
+        << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << u"Vielleicht fehlt OpenSSL!"_s;
 }
 
 void TestDownloadWindows::messagesComeFromStartWindowLabels()

@@ -171,7 +171,7 @@ void TestSetupWindow::windowFrameAndLabels()
     QVERIFY(!ok->icon().isNull());
 
     const QList<std::pair<QString, QPoint>> labels = {
-        {QStringLiteral("Background Color Player"), {8, 24}},  {QStringLiteral("Font Color Player"), {176, 24}},
+        {QStringLiteral("Background Color Player"), {8, 24}},   {QStringLiteral("Font Color Player"), {176, 24}},
         {QStringLiteral("Background Color Monster"), {8, 121}}, {QStringLiteral("Font Color Monster"), {176, 121}},
         {QStringLiteral("Background Color NPC"), {8, 73}},      {QStringLiteral("Font Color NPC"), {176, 73}},
     };
@@ -205,7 +205,7 @@ void TestSetupWindow::showsStoredScheme()
     Session session;
     QVERIFY(session.openFixture(QStringLiteral("appearance/Painted.ini")));
     session.form2.show();
-    const QList<QColor> expected = {QColor(255, 0, 0), QColor(255, 255, 255), QColor(0, 255, 0),
+    const QList<QColor> expected = {QColor(255, 0, 0),  QColor(255, 255, 255), QColor(0, 255, 0),
                                     QColor(0, 64, 128), QColor(0, 0, 255),     QColor(255, 255, 0)};
     QCOMPARE(session.swatchColors(), expected);
     QVERIFY(session.checkBox(1)->isChecked());
@@ -255,13 +255,16 @@ void TestSetupWindow::downloadCaption_data()
 
     QTest::newRow("blanks around") << QByteArray("  http://x/y/Derarader.csv  ") << "http://x/y/Derarader.csv"
                                    << "Download \"Derarader.csv\"";
-    QTest::newRow("control characters around")
-        << QByteArray("\x01\thttps://h/a/b.csv\x1f") << "https://h/a/b.csv" << "Download \"b.csv\"";
+    QTest::newRow("control characters around") << QByteArray("\x01\thttps://h/a/b.csv\x1f") << "https://h/a/b.csv"
+                                               << "Download \"b.csv\"";
     QTest::newRow("backslash") << QByteArray("C:\\lists\\beasts.csv") << "C:\\lists\\beasts.csv"
                                << "Download \"beasts.csv\"";
-    QTest::newRow("colon last") << QByteArray("http://host:8080") << "http://host:8080" << "Download \"8080\"";
-    QTest::newRow("no separator") << QByteArray("list.csv") << "list.csv" << "Download \"list.csv\"";
-    QTest::newRow("slash at end") << QByteArray("http://host/dir/") << "http://host/dir/" << "Download \"\"";
+    QTest::newRow("colon last") << QByteArray("http://host:8080") << "http://host:8080"
+                                << "Download \"8080\"";
+    QTest::newRow("no separator") << QByteArray("list.csv") << "list.csv"
+                                  << "Download \"list.csv\"";
+    QTest::newRow("slash at end") << QByteArray("http://host/dir/") << "http://host/dir/"
+                                  << "Download \"\"";
     QTest::newRow("inner blank kept") << QByteArray("http://h/my list.csv") << "http://h/my list.csv"
                                       << "Download \"my list.csv\"";
 }

@@ -92,57 +92,154 @@ void TestAccessibleNames::namesFollowTheAppliedLanguage_data()
     const QString boxDe = "Kreatur wählen: tippen oder Liste öffnen";
     const QString boxEn = "Choose a creature: type or open the list";
     // Panel 1, 2: the second player.
-    QTest::newRow("name 1,2") << "board" << "Edit_Name_2" << "Spieler 2, Name" << "Player 2, Name" << "" << "";
-    QTest::newRow("down 1,2") << "board" << "Arrow3" << "Spieler 2, Lebenspunkte senken"
+    QTest::newRow("name 1,2") << "board"
+                              << "Edit_Name_2"
+                              << "Spieler 2, Name"
+                              << "Player 2, Name"
+                              << ""
+                              << "";
+    QTest::newRow("down 1,2") << "board"
+                              << "Arrow3"
+                              << "Spieler 2, Lebenspunkte senken"
                               << "Player 2, Lower hit points" << arrowDe << arrowEn;
-    QTest::newRow("HP 1,2") << "board" << "Edit_HP_1_2" << "Spieler 2, Lebenspunkte" << "Player 2, Hit points" << ""
+    QTest::newRow("HP 1,2") << "board"
+                            << "Edit_HP_1_2"
+                            << "Spieler 2, Lebenspunkte"
+                            << "Player 2, Hit points"
+                            << ""
                             << "";
-    QTest::newRow("up 1,2") << "board" << "Arrow4" << "Spieler 2, Lebenspunkte erhöhen"
+    QTest::newRow("up 1,2") << "board"
+                            << "Arrow4"
+                            << "Spieler 2, Lebenspunkte erhöhen"
                             << "Player 2, Raise hit points" << arrowDe << arrowEn;
-    QTest::newRow("PA 1,2") << "board" << "Edit_PA_1_2" << "Spieler 2, Abwehr" << "Player 2, Defence" << "" << "";
-    QTest::newRow("S1 1,2") << "board" << "Edit_S1_1_2" << "Spieler 2, Nahkampf" << "Player 2, Close combat" << ""
+    QTest::newRow("PA 1,2") << "board"
+                            << "Edit_PA_1_2"
+                            << "Spieler 2, Abwehr"
+                            << "Player 2, Defence"
+                            << ""
                             << "";
-    QTest::newRow("S2 1,2") << "board" << "Edit_S2_1_2" << "Spieler 2, Fernkampf" << "Player 2, Ranged combat" << ""
+    QTest::newRow("S1 1,2") << "board"
+                            << "Edit_S1_1_2"
+                            << "Spieler 2, Nahkampf"
+                            << "Player 2, Close combat"
+                            << ""
                             << "";
-    QTest::newRow("INI 1,2") << "board" << "Edit_INI_1_2" << "Spieler 2, Initiative" << "Player 2, Initiative" << ""
+    QTest::newRow("S2 1,2") << "board"
+                            << "Edit_S2_1_2"
+                            << "Spieler 2, Fernkampf"
+                            << "Player 2, Ranged combat"
+                            << ""
+                            << "";
+    QTest::newRow("INI 1,2") << "board"
+                             << "Edit_INI_1_2"
+                             << "Spieler 2, Initiative"
+                             << "Player 2, Initiative"
+                             << ""
                              << "";
-    QTest::newRow("Zauber 1,2") << "board" << "Edit_Zauber_1_2" << "Spieler 2, Zauber" << "Player 2, Spell" << ""
+    QTest::newRow("Zauber 1,2") << "board"
+                                << "Edit_Zauber_1_2"
+                                << "Spieler 2, Zauber"
+                                << "Player 2, Spell"
+                                << ""
                                 << "";
-    QTest::newRow("ZielZauber 1,2") << "board" << "Edit_ZielZauber_1_2" << "Spieler 2, Zielzauber"
-                                    << "Player 2, Targeted spell" << "" << "";
+    QTest::newRow("ZielZauber 1,2") << "board"
+                                    << "Edit_ZielZauber_1_2"
+                                    << "Spieler 2, Zielzauber"
+                                    << "Player 2, Targeted spell"
+                                    << ""
+                                    << "";
     // Panel 2, 3: the third NPC.
-    QTest::newRow("box 2,3") << "board" << "ComboBox_1_3" << "NSC 3, Kreatur" << "NPC 3, Creature"
-                             << boxDe << boxEn;
+    QTest::newRow("box 2,3") << "board"
+                             << "ComboBox_1_3"
+                             << "NSC 3, Kreatur"
+                             << "NPC 3, Creature" << boxDe << boxEn;
     // Panel 4, 1: the seventh monster, the first of the second monster row.
-    QTest::newRow("box 4,1") << "board" << "ComboBox_3_1" << "Monster 7, Kreatur" << "Monster 7, Creature"
-                             << boxDe << boxEn;
-    QTest::newRow("down 4,1") << "board" << "Arrow11" << "Monster 7, Lebenspunkte senken"
+    QTest::newRow("box 4,1") << "board"
+                             << "ComboBox_3_1"
+                             << "Monster 7, Kreatur"
+                             << "Monster 7, Creature" << boxDe << boxEn;
+    QTest::newRow("down 4,1") << "board"
+                              << "Arrow11"
+                              << "Monster 7, Lebenspunkte senken"
                               << "Monster 7, Lower hit points" << arrowDe << arrowEn;
-    QTest::newRow("HP 4,1") << "board" << "Edit_HP_4_1" << "Monster 7, Lebenspunkte" << "Monster 7, Hit points" << ""
+    QTest::newRow("HP 4,1") << "board"
+                            << "Edit_HP_4_1"
+                            << "Monster 7, Lebenspunkte"
+                            << "Monster 7, Hit points"
+                            << ""
                             << "";
-    QTest::newRow("up 4,1") << "board" << "Arrow12" << "Monster 7, Lebenspunkte erhöhen"
+    QTest::newRow("up 4,1") << "board"
+                            << "Arrow12"
+                            << "Monster 7, Lebenspunkte erhöhen"
                             << "Monster 7, Raise hit points" << arrowDe << arrowEn;
-    QTest::newRow("PA 4,1") << "board" << "Edit_PA_4_1" << "Monster 7, Abwehr" << "Monster 7, Defence" << "" << "";
-    QTest::newRow("INI 4,1") << "board" << "Edit_INI_4_1" << "Monster 7, Initiative" << "Monster 7, Initiative" << ""
+    QTest::newRow("PA 4,1") << "board"
+                            << "Edit_PA_4_1"
+                            << "Monster 7, Abwehr"
+                            << "Monster 7, Defence"
+                            << ""
+                            << "";
+    QTest::newRow("INI 4,1") << "board"
+                             << "Edit_INI_4_1"
+                             << "Monster 7, Initiative"
+                             << "Monster 7, Initiative"
+                             << ""
                              << "";
-    QTest::newRow("ZielZauber 4,1") << "board" << "Edit_ZielZauber_4_1" << "Monster 7, Zielzauber"
-                                    << "Monster 7, Targeted spell" << "" << "";
+    QTest::newRow("ZielZauber 4,1") << "board"
+                                    << "Edit_ZielZauber_4_1"
+                                    << "Monster 7, Zielzauber"
+                                    << "Monster 7, Targeted spell"
+                                    << ""
+                                    << "";
     // Panel 3, 6: the sixth monster.
-    QTest::newRow("S2 3,6") << "board" << "Edit_S2_3_6" << "Monster 6, Fernkampf" << "Monster 6, Ranged combat" << ""
+    QTest::newRow("S2 3,6") << "board"
+                            << "Edit_S2_3_6"
+                            << "Monster 6, Fernkampf"
+                            << "Monster 6, Ranged combat"
+                            << ""
                             << "";
     // The controls of the other windows without a caption of their own; a hint stays the description.
-    QTest::newRow("add picture") << "start" << "Image2" << "Eintrag zufügen" << "Add entry" << "Eintrag zufügen"
+    QTest::newRow("add picture") << "start"
+                                 << "Image2"
+                                 << "Eintrag zufügen"
+                                 << "Add entry"
+                                 << "Eintrag zufügen"
                                  << "Add entry";
-    QTest::newRow("board list") << "start" << "ListBox1" << "Spielbretter" << "Boards"
-                                << "" << "";
-    QTest::newRow("language list") << "start" << "ComboBoxEx1" << "Sprache" << "Language" << "" << "";
-    QTest::newRow("close button") << "start" << "Button1" << "Programm beenden" << "Close application"
-                                  << "Programm beenden" << "Close application";
-    QTest::newRow("NPC background") << "setup" << "Button3" << "Hintergrundfarbe NSC" << "Background Color NPC" << ""
+    QTest::newRow("board list") << "start"
+                                << "ListBox1"
+                                << "Spielbretter"
+                                << "Boards"
+                                << ""
+                                << "";
+    QTest::newRow("language list") << "start"
+                                   << "ComboBoxEx1"
+                                   << "Sprache"
+                                   << "Language"
+                                   << ""
+                                   << "";
+    QTest::newRow("close button") << "start"
+                                  << "Button1"
+                                  << "Programm beenden"
+                                  << "Close application"
+                                  << "Programm beenden"
+                                  << "Close application";
+    QTest::newRow("NPC background") << "setup"
+                                    << "Button3"
+                                    << "Hintergrundfarbe NSC"
+                                    << "Background Color NPC"
+                                    << ""
                                     << "";
-    QTest::newRow("monster font swatch") << "setup" << "Shape6" << "Schriftfarbe Monster" << "Font Color Monster"
-                                         << "" << "";
-    QTest::newRow("NPC bold") << "setup" << "CheckBox2" << "Fett NSC" << "Bold NPC" << "" << "";
+    QTest::newRow("monster font swatch") << "setup"
+                                         << "Shape6"
+                                         << "Schriftfarbe Monster"
+                                         << "Font Color Monster"
+                                         << ""
+                                         << "";
+    QTest::newRow("NPC bold") << "setup"
+                              << "CheckBox2"
+                              << "Fett NSC"
+                              << "Bold NPC"
+                              << ""
+                              << "";
 }
 
 // Each control a user works with tells a screen reader whose it is and what it holds, in German as the board
@@ -184,12 +281,12 @@ void TestAccessibleNames::tabReadsTheBoardPanelByPanel()
     QStringList expected;
     for (int row = 1; row <= board::RowCount; ++row) {
         for (int column = 1; column <= board::ColumnCount; ++column) {
-            const QString whose = (row == 1 ? QStringLiteral("Spieler ") : row == 2 ? QStringLiteral("NSC ")
-                                                                                    : QStringLiteral("Monster ")) +
+            const QString whose = (row == 1   ? QStringLiteral("Spieler ")
+                                   : row == 2 ? QStringLiteral("NSC ")
+                                              : QStringLiteral("Monster ")) +
                                   QString::number(row <= 3 ? column : column + 6) + QStringLiteral(", ");
-            for (const char* what :
-                 {row == 1 ? "Name" : "Kreatur", "Lebenspunkte", "Abwehr", "Nahkampf", "Fernkampf", "Initiative",
-                  "Zauber", "Zielzauber"})
+            for (const char* what : {row == 1 ? "Name" : "Kreatur", "Lebenspunkte", "Abwehr", "Nahkampf", "Fernkampf",
+                                     "Initiative", "Zauber", "Zielzauber"})
                 expected.append(whose + QString::fromUtf8(what));
         }
     }

@@ -15,8 +15,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using board::Bestiary;
@@ -113,11 +113,10 @@ void TestBestiary::readsSettings_data()
     QTest::newRow("set") << QByteArray("CSV Filename=\x01goblins.csv\x02\nCheck Monster=Monster\nCheck Monster COL=9\n"
                                        "Trenner=,;\nname=10\nzielzauber=5\n")
                          << u"goblins.csv"_s << u"Monster"_s << 9 << u","_s << QList<int>{10, 2, 3, 4, 5, 6, 7, 5};
-    QTest::newRow("empty separator keeps the semicolon") << QByteArray("Trenner=\n") << u"Vitrack.csv"_s << u""_s << 0
-                                                          << u";"_s
-                                                          << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("separator beyond ASCII") << QByteArray("Trenner=§x\n") << u"Vitrack.csv"_s << u""_s << 0 << u"§"_s
-                                            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("empty separator keeps the semicolon")
+        << QByteArray("Trenner=\n") << u"Vitrack.csv"_s << u""_s << 0 << u";"_s << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("separator beyond ASCII")
+        << QByteArray("Trenner=§x\n") << u"Vitrack.csv"_s << u""_s << 0 << u"§"_s << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
 }
 
 void TestBestiary::readsSettings()
@@ -154,8 +153,9 @@ void TestBestiary::splitsLines_data()
     QTest::newRow("empty quoted cells") << QByteArray("\"\";\"\"") << QByteArray(";") << L{"", ""};
     QTest::newRow("blanks kept") << QByteArray(" a ; b ") << QByteArray(";") << L{" a ", " b "};
     QTest::newRow("comma") << QByteArray("a,b;c") << QByteArray(",") << L{"a", "b;c"};
-    QTest::newRow("two-byte separator") << QByteArray("a\xc2\xa7" "b\xc2\xa7") << QByteArray("\xc2\xa7")
-                                        << L{"a", "b", ""};
+    QTest::newRow("two-byte separator") << QByteArray("a\xc2\xa7"
+                                                      "b\xc2\xa7")
+                                        << QByteArray("\xc2\xa7") << L{"a", "b", ""};
 }
 
 void TestBestiary::splitsLines()
@@ -238,8 +238,7 @@ void TestBestiary::parses_data()
         << QByteArray() << QByteArray("NSC;Nine;1;2;3;4;5;6;7\nNSC;Eight;1;2;3;4;5;6\nNSC;Trail;1;2;3;4;5;6;\n")
         << QStringList{u"Nine"_s + v, u"Trail:1,2,3,4,5,6,_"_s} << QStringList{};
     QTest::newRow("row needs a far configured column")
-        << QByteArray("Zauber=12\n")
-        << QByteArray("NSC;Long;1;2;3;4;5;6;7;8;9;10;11\nNSC;Short;1;2;3;4;5;6;7;8;9;10\n")
+        << QByteArray("Zauber=12\n") << QByteArray("NSC;Long;1;2;3;4;5;6;7;8;9;10;11\nNSC;Short;1;2;3;4;5;6;7;8;9;10\n")
         << QStringList{u"Long:1,2,3,4,5,11,7"_s} << QStringList{};
     QTest::newRow("cells beyond the columns are ignored")
         << QByteArray() << QByteArray("NSC;Ork;1;2;3;4;5;6;7;extra;\"more\n") << QStringList{u"Ork"_s + v}
@@ -270,9 +269,8 @@ void TestBestiary::parses_data()
     QTest::newRow("separator inside a quoted name stays")
         << QByteArray() << QByteArray("NSC;\"Ork;Bube\";1;2;3;4;5;6;7\nNSC;Ork;1;2;3;4;5;6;7\n")
         << QStringList{u"Ork"_s + v, u"Ork;Bube"_s + v} << QStringList{};
-    QTest::newRow("name beginning with a quote")
-        << QByteArray() << QByteArray("NSC;\"\"\"Bob\"\"\";1;2;3;4;5;6;7\n") << QStringList{u"\"Bob\""_s + v}
-        << QStringList{};
+    QTest::newRow("name beginning with a quote") << QByteArray() << QByteArray("NSC;\"\"\"Bob\"\"\";1;2;3;4;5;6;7\n")
+                                                 << QStringList{u"\"Bob\""_s + v} << QStringList{};
     QTest::newRow("text after a closing quote shifts the cells")
         << QByteArray() << QByteArray("NSC;\"Ork\"Bube;1;2;3;4;5;6;7\n") << QStringList{u"Ork:_,1,2,3,4,5,6"_s}
         << QStringList{};
@@ -280,15 +278,14 @@ void TestBestiary::parses_data()
         << QByteArray()
         << QByteArray("NSC;V;12;-3;+5;;x;1.5;-1000\nNSC;W; 007 ;2147483647;-2147483648;2147483648;0x1F;1e3;- 5\n")
         << QStringList{u"V:12,-3,5,_,_,_,_"_s, u"W:7,2147483647,-2147483648,_,_,_,_"_s} << QStringList{};
-    QTest::newRow("cells trimmed")
-        << QByteArray() << QByteArray("NSC;\t Ork \x01;\t1 ;2;3;4;5;6;\x7f 7\n") << QStringList{u"Ork:1,2,3,4,5,6,_"_s}
-        << QStringList{};
-    QTest::newRow("identical rows give two entries")
-        << QByteArray() << creature("Ork") + creature("Ork") << QStringList{u"Ork"_s + v, u"Ork"_s + v}
-        << QStringList{};
-    QTest::newRow("empty names dropped")
-        << QByteArray() << QByteArray("NSC; \t;1;2;3;4;5;6;7\nNSC;;1;2;3;4;5;6;7\nNSC;\"\";1;2;3;4;5;6;7\n")
-        << QStringList{} << QStringList{};
+    QTest::newRow("cells trimmed") << QByteArray() << QByteArray("NSC;\t Ork \x01;\t1 ;2;3;4;5;6;\x7f 7\n")
+                                   << QStringList{u"Ork:1,2,3,4,5,6,_"_s} << QStringList{};
+    QTest::newRow("identical rows give two entries") << QByteArray() << creature("Ork") + creature("Ork")
+                                                     << QStringList{u"Ork"_s + v, u"Ork"_s + v} << QStringList{};
+    QTest::newRow("empty names dropped") << QByteArray()
+                                         << QByteArray(
+                                                "NSC; \t;1;2;3;4;5;6;7\nNSC;;1;2;3;4;5;6;7\nNSC;\"\";1;2;3;4;5;6;7\n")
+                                         << QStringList{} << QStringList{};
     QTest::newRow("zero bytes") << QByteArray() << QByteArray() << QStringList{} << QStringList{};
     QTest::newRow("only blank, comment and header lines")
         << QByteArray() << QByteArray("\n\r\n \t\x01\x1f\n#x;Ork;1;2;3;4;5;6;7\nName;Ork;1;2;3;4;5;6;7")
@@ -311,17 +308,14 @@ void TestBestiary::parses_data()
     QTest::newRow("negative kind column makes NPCs")
         << QByteArray("Check Monster COL=-1\n") << QByteArray(";Ork;1;2;3;4;5;6;7\n") << QStringList{u"Ork"_s + v}
         << QStringList{};
-    QTest::newRow("separator beyond ASCII")
-        << QByteArray("Trenner=§\n") << QByteArray("NSC§Ork;Bube§1§2§3§4§5§6§7\n")
-        << QStringList{u"Ork;Bube"_s + v} << QStringList{};
+    QTest::newRow("separator beyond ASCII") << QByteArray("Trenner=§\n") << QByteArray("NSC§Ork;Bube§1§2§3§4§5§6§7\n")
+                                            << QStringList{u"Ork;Bube"_s + v} << QStringList{};
     QTest::newRow("all fields from one column")
         << QByteArray("Name=0\nLebenskraft=0\nAbwehr=0\nSchlagen=0\nSchiessen=0\nInitiative=0\nZauber=0\nZielzauber=0\n"
                       "Check Monster=5\n")
         << QByteArray("5\n6;x\n") << QStringList{u"6:6,6,6,6,6,6,6"_s} << QStringList{u"5:5,5,5,5,5,5,5"_s};
-    QTest::newRow("names are UTF-8")
-        << QByteArray() << creature("Bürgermeisterin") + creature("\xff\xfe")
-        << QStringList{u"Bürgermeisterin"_s + v, u"\uFFFD\uFFFD"_s + v}
-        << QStringList{};
+    QTest::newRow("names are UTF-8") << QByteArray() << creature("Bürgermeisterin") + creature("\xff\xfe")
+                                     << QStringList{u"Bürgermeisterin"_s + v, u"\uFFFD\uFFFD"_s + v} << QStringList{};
 }
 
 void TestBestiary::parses()
@@ -339,12 +333,10 @@ void TestBestiary::sortsForTheLocale_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("German") << german
-                            << QStringList{u"Adler"_s, u"Äffin"_s, u"ähre"_s, u"Bär"_s,
-                                           u"Ofen"_s,  u"Öse"_s,   u"Straße"_s, u"Zwerg"_s};
-    QTest::newRow("C") << QLocale::c()
-                       << QStringList{u"Adler"_s, u"Bär"_s,   u"Ofen"_s, u"Straße"_s,
-                                      u"Zwerg"_s, u"Äffin"_s, u"ähre"_s, u"Öse"_s};
+    QTest::newRow("German") << german << QStringList{u"Adler"_s, u"Äffin"_s, u"ähre"_s,   u"Bär"_s,
+                                                     u"Ofen"_s,  u"Öse"_s,   u"Straße"_s, u"Zwerg"_s};
+    QTest::newRow("C") << QLocale::c() << QStringList{u"Adler"_s, u"Bär"_s,   u"Ofen"_s, u"Straße"_s,
+                                                      u"Zwerg"_s, u"Äffin"_s, u"ähre"_s, u"Öse"_s};
 }
 
 void TestBestiary::sortsForTheLocale()
@@ -366,9 +358,8 @@ void TestBestiary::readsFixtureWithMixedLineEnds()
     QFile file(TestFolder::fixturePath(QStringLiteral("bestiary/mixed-line-ends.bin")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const Bestiary bestiary = Bestiary::parse(file.readAll(), settingsFrom("Check Monster=Monster\n"), german);
-    QCOMPARE(describe(bestiary.npcs),
-             (QStringList{u"Adler:9,4,6,_,14,0,0"_s, u"Bürgermeisterin:20,9,8,_,10,3,1"_s, u"Name:_,_,_,_,_,_,_"_s,
-                          u"Wirt:12,8,9,_,8,_,_"_s}));
+    QCOMPARE(describe(bestiary.npcs), (QStringList{u"Adler:9,4,6,_,14,0,0"_s, u"Bürgermeisterin:20,9,8,_,10,3,1"_s,
+                                                   u"Name:_,_,_,_,_,_,_"_s, u"Wirt:12,8,9,_,8,_,_"_s}));
     QCOMPARE(describe(bestiary.monsters),
              (QStringList{u"Äffin:0,5,7,_,12,_,_"_s, u"Ork:18,9,11,9,8,_,_"_s, u"Troll:40,10,14,-2,7,_,_"_s}));
 }
@@ -379,10 +370,12 @@ void TestBestiary::ordersLikeQCollator_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("nonAsciiPercent");
 
-    const QList<QByteArray> locales = {"C", "de_DE", "en_US", "fr_FR", "sv_SE", "da_DK", "cs_CZ", "tr_TR", "lt_LT", "ja_JP"};
+    const QList<QByteArray> locales = {"C",     "de_DE", "en_US", "fr_FR", "sv_SE",
+                                       "da_DK", "cs_CZ", "tr_TR", "lt_LT", "ja_JP"};
     for (const QByteArray& locale : locales) {
         for (const int percent : {0, 1, 30, 100}) {
-            QTest::addRow("%s, %d%% beyond ASCII", locale.constData(), percent) << QString::fromLatin1(locale) << percent;
+            QTest::addRow("%s, %d%% beyond ASCII", locale.constData(), percent)
+                << QString::fromLatin1(locale) << percent;
         }
     }
 }
@@ -393,8 +386,8 @@ void TestBestiary::ordersLikeQCollator()
     QFETCH(int, nonAsciiPercent);
 
     // Short lines over small alphabets, so that ties, prefixes and case pairs are frequent.
-    const QStringList ascii = QString::fromLatin1("a A b c C h ch aa i I y z Z 0 1 9 ; , - + # \" _ \t \x01 \x7f ~ .")
-                                  .split(u' ') << u" "_s;
+    const QStringList ascii =
+        QString::fromLatin1("a A b c C h ch aa i I y z Z 0 1 9 ; , - + # \" _ \t \x01 \x7f ~ .").split(u' ') << u" "_s;
     const QStringList other = u"ä Ä ö ß é ø å č ı İ Ω ẞ ﬁ 😀"_s.split(u' ');
     QRandomGenerator random(4711);
     QStringList lines;
@@ -605,8 +598,8 @@ void TestBestiary::keepsMemoryInProportion()
     QByteArray csv = "NSC;Ork;1;2;3;4;5;6;7";
     csv.append(size - csv.size() - 1, ';');
     csv.append('M');
-    const BestiarySettings settings = settingsFrom(QByteArrayLiteral("Check Monster=M\nCheck Monster COL=") +
-                                                   QByteArray::number(size - 14) + '\n');
+    const BestiarySettings settings =
+        settingsFrom(QByteArrayLiteral("Check Monster=M\nCheck Monster COL=") + QByteArray::number(size - 14) + '\n');
     const auto peakKiB = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);

@@ -2,8 +2,8 @@
 
 namespace {
 
-const QStringList kValueKeys = {QStringLiteral("HP"),  QStringLiteral("PA"),     QStringLiteral("S1"),
-                                QStringLiteral("S2"),  QStringLiteral("INI"),    QStringLiteral("Zauber"),
+const QStringList kValueKeys = {QStringLiteral("HP"),        QStringLiteral("PA"),  QStringLiteral("S1"),
+                                QStringLiteral("S2"),        QStringLiteral("INI"), QStringLiteral("Zauber"),
                                 QStringLiteral("ZielZauber")};
 
 // The lines of one section of an INI file's bytes, without the header.
@@ -52,9 +52,12 @@ void TestBoardSave::storedPanelsAreShownAsStored()
     session.addBoardFixture(QStringLiteral("Unordentlich.ini"), QStringLiteral("Unordentlich"));
     QVERIFY(session.open(QStringLiteral("Stammtisch")));
 
-    const QStringList names = {QStringLiteral("Alrik"),   QStringLiteral("Mira"),
-                               QStringLiteral("Thorgrim"), QStringLiteral("Liandra"),
-                               QStringLiteral("Bartholomäus von Greifenfurt"), QString()};
+    const QStringList names = {QStringLiteral("Alrik"),
+                               QStringLiteral("Mira"),
+                               QStringLiteral("Thorgrim"),
+                               QStringLiteral("Liandra"),
+                               QStringLiteral("Bartholomäus von Greifenfurt"),
+                               QString()};
     for (int column = 1; column <= 6; ++column)
         QCOMPARE(session.edit(QStringLiteral("Edit_Name_%1").arg(column))->text(), names[column - 1]);
     QCOMPARE(session.edit(QStringLiteral("Edit_HP_1_3"))->text(), QStringLiteral("-3"));
@@ -63,9 +66,9 @@ void TestBoardSave::storedPanelsAreShownAsStored()
 
     session.pressKey(Qt::Key_I, Qt::ControlModifier);
     QVERIFY(session.open(QStringLiteral("Unordentlich")));
-    const QStringList stored = {QStringLiteral("abc"), QStringLiteral("007"), QStringLiteral("123,4"),
-                                QStringLiteral("+5"),  QString(),             QStringLiteral("-0"),
-                                QStringLiteral("2147483648")};
+    const QStringList stored = {
+        QStringLiteral("abc"), QStringLiteral("007"),       QStringLiteral("123,4"), QStringLiteral("+5"), QString(),
+        QStringLiteral("-0"),  QStringLiteral("2147483648")};
     QCOMPARE(session.edit(QStringLiteral("Edit_Name_1"))->text(), QStringLiteral("Mira"));
     for (int i = 0; i < kValueKeys.size(); ++i)
         QCOMPARE(session.edit(QStringLiteral("Edit_%1_1_1").arg(kValueKeys[i]))->text(), stored[i]);
@@ -165,21 +168,28 @@ void TestBoardSave::typedValuesAreSavedAsNumbers_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("name with blanks around it") << "Edit_Name_1" << "  Mira  " << QByteArray("Panel 1")
-                                                << QByteArray("Name=Mira");
-    QTest::newRow("name of blanks only") << "Edit_Name_2" << "   " << QByteArray("Panel 2") << QByteArray("Name=");
-    QTest::newRow("empty hit points") << "Edit_HP_1_3" << "" << QByteArray("Panel 3") << QByteArray("HP=-1");
-    QTest::newRow("decimal comma") << "Edit_S1_1_4" << "123,4" << QByteArray("Panel 4") << QByteArray("S1=-1");
-    QTest::newRow("blanks around a number") << "Edit_S2_1_5" << " 12 " << QByteArray("Panel 5")
-                                            << QByteArray("S2=12");
-    QTest::newRow("negative") << "Edit_INI_1_6" << "-7" << QByteArray("Panel 6") << QByteArray("INI=-7");
-    QTest::newRow("letters") << "Edit_Zauber_1_1" << "x1" << QByteArray("Panel 1") << QByteArray("Zauber=-1");
-    QTest::newRow("leading zeros") << "Edit_ZielZauber_1_2" << "0042" << QByteArray("Panel 2")
-                                   << QByteArray("ZielZauber=42");
-    QTest::newRow("beyond 32 bits") << "Edit_HP_1_2" << "99999999999" << QByteArray("Panel 2") << QByteArray("HP=-1");
-    QTest::newRow("plus sign") << "Edit_S1_1_3" << "+3" << QByteArray("Panel 3") << QByteArray("S1=3");
-    QTest::newRow("hit points beyond the arrows' range") << "Edit_HP_1_6" << "1500" << QByteArray("Panel 6")
-                                                         << QByteArray("HP=1500");
+    QTest::newRow("name with blanks around it") << "Edit_Name_1"
+                                                << "  Mira  " << QByteArray("Panel 1") << QByteArray("Name=Mira");
+    QTest::newRow("name of blanks only") << "Edit_Name_2"
+                                         << "   " << QByteArray("Panel 2") << QByteArray("Name=");
+    QTest::newRow("empty hit points") << "Edit_HP_1_3"
+                                      << "" << QByteArray("Panel 3") << QByteArray("HP=-1");
+    QTest::newRow("decimal comma") << "Edit_S1_1_4"
+                                   << "123,4" << QByteArray("Panel 4") << QByteArray("S1=-1");
+    QTest::newRow("blanks around a number") << "Edit_S2_1_5"
+                                            << " 12 " << QByteArray("Panel 5") << QByteArray("S2=12");
+    QTest::newRow("negative") << "Edit_INI_1_6"
+                              << "-7" << QByteArray("Panel 6") << QByteArray("INI=-7");
+    QTest::newRow("letters") << "Edit_Zauber_1_1"
+                             << "x1" << QByteArray("Panel 1") << QByteArray("Zauber=-1");
+    QTest::newRow("leading zeros") << "Edit_ZielZauber_1_2"
+                                   << "0042" << QByteArray("Panel 2") << QByteArray("ZielZauber=42");
+    QTest::newRow("beyond 32 bits") << "Edit_HP_1_2"
+                                    << "99999999999" << QByteArray("Panel 2") << QByteArray("HP=-1");
+    QTest::newRow("plus sign") << "Edit_S1_1_3"
+                               << "+3" << QByteArray("Panel 3") << QByteArray("S1=3");
+    QTest::newRow("hit points beyond the arrows' range") << "Edit_HP_1_6"
+                                                         << "1500" << QByteArray("Panel 6") << QByteArray("HP=1500");
 }
 
 // What the user types into a player field is saved as the trimmed name or as a whole number, -1 when it is not one.

@@ -159,8 +159,8 @@ void TestBoardWindow::controlsOfAPanel_data()
     QTest::addColumn<QRect>("geometry");
 
     const auto add = [](const char* name, const char* panelName, const char* kind, QRect geometry) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(panelName)
-                            << QString::fromLatin1(kind) << geometry;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(panelName) << QString::fromLatin1(kind)
+                            << geometry;
     };
     // The reference panel, with its lower frameless fields.
     add("Edit_Name_1", "Panel_1_1", "QLineEdit", QRect(7, 4, 133, 22));
@@ -426,8 +426,7 @@ void TestBoardWindow::hitPointArrows_data()
     QTest::newRow("plus sign") << 2 << 4 << false << L << "+5" << QStringList{u"4"_s};
     QTest::newRow("decimal comma") << 3 << 3 << false << L << "3,5" << QStringList{u"-2"_s};
     QTest::newRow("beyond 32 bits") << 4 << 4 << true << L << "2147483648" << QStringList{u"0"_s};
-    QTest::newRow("lowest 32-bit number") << 4 << 5 << true << L << "-2147483648"
-                                          << QStringList{u"-2147483647"_s};
+    QTest::newRow("lowest 32-bit number") << 4 << 5 << true << L << "-2147483648" << QStringList{u"-2147483647"_s};
     QTest::newRow("counting down") << 1 << 3 << false << L << "3" << QStringList{u"2"_s, u"1"_s, u"0"_s, u"-1"_s};
     QTest::newRow("right button up") << 2 << 5 << true << Qt::RightButton << "10" << QStringList{u"11"_s};
     QTest::newRow("right button down") << 3 << 2 << false << Qt::RightButton << "10" << QStringList{u"9"_s};
@@ -473,8 +472,9 @@ void TestBoardWindow::eachArrowStepsItsOwnField()
                 for (int r = 1; r <= 4; ++r) {
                     for (int c = 1; c <= 6; ++c) {
                         const bool target = r == row && c == column;
-                        const QString expected = !target ? QStringLiteral("5") : up ? QStringLiteral("6")
-                                                                                  : QStringLiteral("4");
+                        const QString expected = !target ? QStringLiteral("5")
+                                                 : up    ? QStringLiteral("6")
+                                                         : QStringLiteral("4");
                         QVERIFY2(session.edit(hp(r, c))->text() == expected,
                                  qPrintable(QStringLiteral("%1 changed %2").arg(arrow(row, column, up), hp(r, c))));
                     }

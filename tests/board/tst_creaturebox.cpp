@@ -33,9 +33,8 @@ QStringList largeList()
         names.append(name + u' ' + QString::number(names.size()));
     }
     const std::pair<int, const char*> placed[] = {
-        {3, "Ork"},          {4, "Abz"},         {40000, "ork"},       {40001, "Abä"},     {40002, "Ölgötze"},
-        {40003, "straße"},   {65530, "ÖL"},      {65531, "STRASSE"},   {65532, "abä"},     {65533, "Orkan"},
-        {65534, "Zz zuletzt"}, {65535, "ORK"},
+        {3, "Ork"},    {4, "Abz"},         {40000, "ork"}, {40001, "Abä"},   {40002, "Ölgötze"},    {40003, "straße"},
+        {65530, "ÖL"}, {65531, "STRASSE"}, {65532, "abä"}, {65533, "Orkan"}, {65534, "Zz zuletzt"}, {65535, "ORK"},
     };
     for (const auto& [row, name] : placed)
         names[row] = QString::fromUtf8(name);
@@ -129,22 +128,19 @@ void TestCreatureBox::behavesAsACompletingComboBox_data()
     QTest::newRow("ß is no ss") << QStringList{"type:STRAS", "key:Return", "type:straß", "key:Return"};
     QTest::newRow("nothing matches") << QStringList{"type:Orkx", "key:Return", "leave"};
     QTest::newRow("stepping down and up")
-        << QStringList{"type:ork", "key:Ctrl+Down", "key:Ctrl+Down", "key:Ctrl+Down", "key:Ctrl+Up",
-                       "key:Ctrl+Up", "key:Ctrl+Up", "key:Return"};
-    QTest::newRow("stepping after Backspace")
-        << QStringList{"type:Or", "key:Backspace", "key:Ctrl+Down", "key:Ctrl+Down", "key:Backspace",
-                       "key:Ctrl+Up", "key:Return"};
+        << QStringList{"type:ork",    "key:Ctrl+Down", "key:Ctrl+Down", "key:Ctrl+Down",
+                       "key:Ctrl+Up", "key:Ctrl+Up",   "key:Ctrl+Up",   "key:Return"};
+    QTest::newRow("stepping after Backspace") << QStringList{
+        "type:Or", "key:Backspace", "key:Ctrl+Down", "key:Ctrl+Down", "key:Backspace", "key:Ctrl+Up", "key:Return"};
     QTest::newRow("stepping with a single match") << QStringList{"type:Orka", "key:Ctrl+Down", "key:Ctrl+Up"};
-    QTest::newRow("stepping with the caret inside")
-        << QStringList{"type:ab", "key:Right", "key:Left", "key:Ctrl+Down", "key:Shift+End", "key:Ctrl+Down",
-                       "key:Return"};
-    QTest::newRow("input method text")
-        << QStringList{"im:ör", "im:K", "key:Return", "leave", "enter", "im:aB", "key:Return"};
+    QTest::newRow("stepping with the caret inside") << QStringList{
+        "type:ab", "key:Right", "key:Left", "key:Ctrl+Down", "key:Shift+End", "key:Ctrl+Down", "key:Return"};
+    QTest::newRow("input method text") << QStringList{"im:ör", "im:K",  "key:Return", "leave",
+                                                      "enter", "im:aB", "key:Return"};
     // Entering the box by Tab selects its text, which Enter then replaces with the completion of the entry.
     QTest::newRow("pick at the end, then Enter on it")
         << QStringList{"pick:65535", "leave", "enter", "key:Return", "key:Ctrl+Down", "key:Return"};
-    QTest::newRow("pick in the middle, then type")
-        << QStringList{"pick:40000", "leave", "enter", "type:OR", "leave"};
+    QTest::newRow("pick in the middle, then type") << QStringList{"pick:40000", "leave", "enter", "type:OR", "leave"};
     QTest::newRow("pick at the top, then step")
         << QStringList{"pick:3", "leave", "enter", "key:Ctrl+Up", "key:Ctrl+Up", "key:Return"};
     QTest::newRow("generated name") << QStringList{"type:Mar", "type:thalgor", "key:Ctrl+Down", "key:Return"};

@@ -16,7 +16,8 @@ const QString kValues[] = {u"HP"_s, u"PA"_s, u"S1"_s, u"S2"_s, u"INI"_s, u"Zaube
 // A board whose bestiary is csvName; "Monster" in column 0 marks the monsters.
 QByteArray boardWithBestiary(const QByteArray& csvName)
 {
-    return "[CSV Reading Defaults]\nCSV Filename=" + csvName + "\nCheck Monster=Monster\nCheck Monster COL=0\n"
+    return "[CSV Reading Defaults]\nCSV Filename=" + csvName +
+           "\nCheck Monster=Monster\nCheck Monster COL=0\n"
            "Trenner=;\n[Panel 1]\nName=Alrik\nHP=30\n";
 }
 
@@ -323,8 +324,7 @@ void TestCreatures::typedNameAndEnterPicks_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("values");
 
-    QTest::newRow("whole name in capitals") << u"ComboBox_1_2"_s << u"TROLL"_s << 3 << u"Troll"_s
-                                            << u"30,10,14,,7,,"_s;
+    QTest::newRow("whole name in capitals") << u"ComboBox_1_2"_s << u"TROLL"_s << 3 << u"Troll"_s << u"30,10,14,,7,,"_s;
     QTest::newRow("completed beginning") << u"ComboBox_3_4"_s << u"zo"_s << 2 << u"Zombie"_s << u"0,-2,5,,,,3"_s;
 }
 
@@ -433,8 +433,8 @@ void TestCreatures::wheelChangesNoCreature()
     QWidget* target = overEditLine ? static_cast<QWidget*>(box->lineEdit()) : box;
     const QPoint position =
         overEditLine ? box->lineEdit()->rect().center() : QPoint(box->width() - 4, box->height() / 2);
-    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, notch), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     // Marked as coming from the window system, so that it travels up from the edit line and may move the focus
     // as a real notch does.
     QSpontaneKeyEvent::setSpontaneous(&wheel);

@@ -12,16 +12,16 @@ namespace {
 // Names as a bestiary might list them: umlauts and ß in several cases, duplicates, digits and symbols, Greek
 // final sigma, a titlecase digraph, a ligature and letters outside the basic plane (Deseret capital and small).
 const QStringList kNames = {
-    " ",       "Abz",     "Abä",     "abä",     "ABÄ",  "Äbz",  "Ork",    "ork",    "Orkan",      "Ork",
-    "Straße",  "STRASSE", "straße",  "1 Zwerg", "#Geist", "_x",  "Zombie", "zombie", "ÖL",         "öl",
-    "Ölgötze", "𐐀x",      "𐐨x",      "ǅemal",   "ǆemal", "Dželo", "ﬀoo",  "İstanbul", "istanbul", "ΣΟΦΙΑ",
-    "σοφια",   "ςοφ",     "",        "Ork",     "Zz zuletzt",
+    " ",        "Abz",      "Abä",     "abä",    "ABÄ",     "Äbz",    "Ork",   "ork",        "Orkan",
+    "Ork",      "Straße",   "STRASSE", "straße", "1 Zwerg", "#Geist", "_x",    "Zombie",     "zombie",
+    "ÖL",       "öl",       "Ölgötze", "𐐀x",     "𐐨x",      "ǅemal",  "ǆemal", "Dželo",      "ﬀoo",
+    "İstanbul", "istanbul", "ΣΟΦΙΑ",   "σοφια",  "ςοφ",     "",       "Ork",   "Zz zuletzt",
 };
 
 const QStringList kPrefixes = {
-    "",   " ",   "a",      "AB",     "abä", "ABÄ", "ä",  "Ä",  "or",  "ORK", "orkan", "orkans", "x",  "zz",
-    "ZZ ZULETZT", "straß", "STRASS", "ss",  "1",   "#",  "_",  "ö",   "ÖLG", "𐐨",     "𐐀",      "𐐀X", "σ",
-    "Σ",  "ς",   "i",      "İ",      "ǅ",   "ǆ",   "Ǆ",  "dž", "dz",  "ﬀ",  "ff",    "ȥ",     "Zombie",
+    "",           " ",     "a",      "AB", "abä", "ABÄ", "ä",  "Ä",  "or",  "ORK", "orkan", "orkans", "x", "zz",
+    "ZZ ZULETZT", "straß", "STRASS", "ss", "1",   "#",   "_",  "ö",  "ÖLG", "𐐨",   "𐐀",     "𐐀X",     "σ", "Σ",
+    "ς",          "i",     "İ",      "ǅ",  "ǆ",   "Ǆ",   "dž", "dz", "ﬀ",   "ff",  "ȥ",     "Zombie",
 };
 
 // Names made of few letters, so that many begin alike and many repeat.
@@ -161,7 +161,7 @@ void TestNameIndex::matchAnswersAsTheListModel()
         QStringList texts = kPrefixes;
         texts << names.mid(0, 40);
         for (const QString& text : texts) {
-            for (int start = 0; start < plain.rowCount(); start += plain.rowCount() > 100 ? 331 : 1) {
+            for (int start = 0; start<plain.rowCount(); start += plain.rowCount()> 100 ? 331 : 1) {
                 const QModelIndexList expected =
                     plain.match(plain.index(start, 0), Qt::DisplayRole, text, hits, Qt::MatchFlags(flags));
                 const QModelIndexList found =

@@ -24,7 +24,8 @@ void fillPlayerRow(TForm1& board, int state)
 {
     for (int column = 1; column <= board::ColumnCount; ++column) {
         board.findControl<QLineEdit>(board::nameFieldName(column))
-            ->setText(QStringLiteral("Held %1 %2").arg(column).arg(state == 0 ? QStringLiteral("A") : QStringLiteral("B")));
+            ->setText(
+                QStringLiteral("Held %1 %2").arg(column).arg(state == 0 ? QStringLiteral("A") : QStringLiteral("B")));
         int n = 0;
         for (board::Value value : board::AllValues)
             board.findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))

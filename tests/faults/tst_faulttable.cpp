@@ -2,13 +2,13 @@
 
 #include "board/BestiaryLoad.h"
 #include "board/BoardLayout.h"
-#include "ui/PictureBox.h"
 #include "storage/FileAccess.h"
+#include "ui/PictureBox.h"
 #include "ui/Translator.h"
 
 #include <QDir>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
@@ -413,10 +413,10 @@ void TestFaultTable::fullDiskInTheWindows_data()
     QTest::addColumn<QString>("reported"); // the file the error names
     QTest::newRow("board, Ctrl+I") << u"Ctrl+I"_s << QByteArray("Goblins.ini") << u"ini/Goblins.ini"_s;
     QTest::newRow("board, closing") << u"close"_s << QByteArray("Goblins.ini") << u"ini/Goblins.ini"_s;
-    QTest::newRow("window position, Ctrl+I") << u"Ctrl+I"_s << QByteArray("Vitrack Settings.set")
-                                            << u"setup/Vitrack Settings.set"_s;
-    QTest::newRow("window position, closing") << u"close"_s << QByteArray("Vitrack Settings.set")
-                                             << u"setup/Vitrack Settings.set"_s;
+    QTest::newRow("window position, Ctrl+I")
+        << u"Ctrl+I"_s << QByteArray("Vitrack Settings.set") << u"setup/Vitrack Settings.set"_s;
+    QTest::newRow("window position, closing")
+        << u"close"_s << QByteArray("Vitrack Settings.set") << u"setup/Vitrack Settings.set"_s;
     QTest::newRow("language") << u"language"_s << QByteArray() << u"setup/Vitrack Settings.set"_s;
     QTest::newRow("new board") << u"new board"_s << QByteArray() << u"ini/Orks.ini"_s;
 }

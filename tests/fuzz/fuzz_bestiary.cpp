@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     board::BestiarySettings settings;
     // Any one UTF-16 unit as separator: ASCII most of the time, lone surrogates included.
-    settings.separator = data[0] < 0x80 ? QString(QChar(char16_t(data[0]))) : QString(QChar(char16_t((data[0] & 0x7F) << 9 | data[1])));
+    settings.separator =
+        data[0] < 0x80 ? QString(QChar(char16_t(data[0]))) : QString(QChar(char16_t((data[0] & 0x7F) << 9 | data[1])));
     settings.checkMonsterCol = column(data[2]);
     for (std::size_t i = 0; i < settings.columns.size(); ++i)
         settings.columns[i] = column(data[3 + i]);

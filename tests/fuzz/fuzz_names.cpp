@@ -29,8 +29,7 @@ void checkRelativePath(const QString& name)
     if (!relative)
         return;
     const QString path = *relative;
-    fuzz::check(!path.startsWith(u'/') && !path.contains(u'\\') && !path.contains(QChar(0)), "odd relative path",
-                path);
+    fuzz::check(!path.startsWith(u'/') && !path.contains(u'\\') && !path.contains(QChar(0)), "odd relative path", path);
     for (const QString& part : path.split(u'/'))
         fuzz::check(path.isEmpty() || (!part.isEmpty() && part != u"." && part != u".."), "odd part", path);
     fuzz::check(staysIn(Folder + u'/' + path, Folder), "a relative path leaves the folder", path);
@@ -87,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype restSize = qsizetype(size - 1);
     if (data[0] & 1)
         checkName(QString::fromUtf8(rest, restSize));
-    else
-    {
+    else {
         QString text(restSize / 2, Qt::Uninitialized);
         std::memcpy(text.data(), rest, std::size_t(text.size()) * sizeof(QChar));
         checkName(text);

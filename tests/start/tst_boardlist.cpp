@@ -457,8 +457,7 @@ void TestBoardList::deleteAnsweredNo()
     QCOMPARE(window.dialogs.shown.size(), 1);
     QCOMPARE(window.dialogs.shown[0].kind, QStringLiteral("question"));
     QCOMPARE(window.dialogs.shown[0].title, QStringLiteral("Abfrage"));
-    QCOMPARE(window.dialogs.shown[0].text,
-             QStringLiteral("Soll der ausgewählte Eintrag gelöscht werden?\r\r\"Orks\""));
+    QCOMPARE(window.dialogs.shown[0].text, QStringLiteral("Soll der ausgewählte Eintrag gelöscht werden?\r\r\"Orks\""));
     QCOMPARE(window.boardFolder(), before);
     QCOMPARE(window.entries(), (QStringList{u"Amazonen"_s, u"Orks"_s, u"Zwerge"_s}));
     QCOMPARE(window.form().focusWidget(), window.form().ListBox1);

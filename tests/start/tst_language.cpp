@@ -383,8 +383,8 @@ void TestLanguage::shippedCataloguesCoverEveryText()
     app.start();
 
     QString error;
-    const std::optional<ui::TranslationCatalogue> catalogue =
-        ui::TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
+    const std::optional<ui::TranslationCatalogue> catalogue = ui::TranslationCatalogue::readPo(
+        QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.") + code + QStringLiteral(".po"), &error);
     QVERIFY2(catalogue, qPrintable(error));
     const QList<QWidget*> windows = app.windows();
     QCOMPARE(windows.size(), 3);

@@ -186,8 +186,7 @@ void TestStartWindow::opensSelectedBoard()
         const QRect rect = list->visualItemRect(list->item(0));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     } else {
-        QTest::keyClick(list, how == "keypad" ? Qt::Key_Enter : Qt::Key_Return,
-                        Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(list, how == "keypad" ? Qt::Key_Enter : Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     }
 
     QCOMPARE(app.form1().boardFileName, QStringLiteral("A.ini"));

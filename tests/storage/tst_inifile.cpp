@@ -63,38 +63,116 @@ void TestIniFile::readsValues_data()
                              "Background NPC=x\n"
                              "   ; Name=commented out\n";
 
-    QTest::newRow("present empty text is empty") << board << "text" << "CSV Reading Defaults" << "CSV Filename"
-                                                 << "Vitrack.csv" << "";
-    QTest::newRow("semicolon value") << board << "text" << "CSV Reading Defaults" << "Trenner" << ";" << ";";
-    QTest::newRow("section and key ignore case") << board << "text" << "csv reading defaults" << "TRENNER" << "?"
+    QTest::newRow("present empty text is empty") << board << "text"
+                                                 << "CSV Reading Defaults"
+                                                 << "CSV Filename"
+                                                 << "Vitrack.csv"
+                                                 << "";
+    QTest::newRow("semicolon value") << board << "text"
+                                     << "CSV Reading Defaults"
+                                     << "Trenner"
+                                     << ";"
+                                     << ";";
+    QTest::newRow("section and key ignore case") << board << "text"
+                                                 << "csv reading defaults"
+                                                 << "TRENNER"
+                                                 << "?"
                                                  << ";";
-    QTest::newRow("lower-case key found") << board << "int" << "CSV Reading Defaults" << "Zielzauber" << "8" << "5";
-    QTest::newRow("blanks around key and value") << board << "text" << "CSV Reading Defaults" << "Check Monster"
-                                                 << "" << "Monster";
-    QTest::newRow("non-numeric integer gives default") << board << "int" << "CSV Reading Defaults" << "Name" << "1"
+    QTest::newRow("lower-case key found") << board << "int"
+                                          << "CSV Reading Defaults"
+                                          << "Zielzauber"
+                                          << "8"
+                                          << "5";
+    QTest::newRow("blanks around key and value") << board << "text"
+                                                 << "CSV Reading Defaults"
+                                                 << "Check Monster"
+                                                 << ""
+                                                 << "Monster";
+    QTest::newRow("non-numeric integer gives default") << board << "int"
+                                                       << "CSV Reading Defaults"
+                                                       << "Name"
+                                                       << "1"
                                                        << "1";
-    QTest::newRow("missing integer gives default") << board << "int" << "CSV Reading Defaults" << "Abwehr" << "3"
+    QTest::newRow("missing integer gives default") << board << "int"
+                                                   << "CSV Reading Defaults"
+                                                   << "Abwehr"
+                                                   << "3"
                                                    << "3";
-    QTest::newRow("empty integer gives default") << board << "int" << "CSV Reading Defaults"
-                                                 << "HTTP URL NEW CSV LIST" << "7" << "7";
-    QTest::newRow("past 32 bits gives default") << board << "int" << "CSV Reading Defaults" << "Big" << "4" << "4";
-    QTest::newRow("negative integer") << board << "int" << "CSV Reading Defaults" << "Neg" << "0" << "-17";
-    QTest::newRow("yes/no 0") << board << "bool" << "CSV Reading Defaults" << "Use https" << "1" << "0";
-    QTest::newRow("yes/no true is no") << board << "bool" << "Colors" << "Font NPC Bold" << "1" << "0";
-    QTest::newRow("yes/no 1") << board << "bool" << "Colors" << "Font Player Bold" << "0" << "1";
-    QTest::newRow("yes/no 10 is yes") << board << "bool" << "Colors" << "Font Monster Bold" << "0" << "1";
-    QTest::newRow("yes/no empty gives default") << board << "bool" << "CSV Reading Defaults" << "CSV Filename"
-                                                << "1" << "1";
-    QTest::newRow("comment is no key") << board << "text" << "Colors" << "Name" << "none" << "none";
-    QTest::newRow("missing section") << board << "text" << "Panel 3" << "Name" << "" << "";
-    QTest::newRow("missing file") << QByteArray() << "int" << "Settings" << "language" << "0" << "0";
-    QTest::newRow("crlf line ends") << QByteArray("[Screen]\r\nX-POS=12\r\nY-POS=34\r\n") << "int" << "Screen"
-                                    << "Y-POS" << "0" << "34";
-    QTest::newRow("cr line ends") << QByteArray("[Screen]\rX-POS=12\r") << "int" << "screen" << "x-pos" << "0"
+    QTest::newRow("empty integer gives default") << board << "int"
+                                                 << "CSV Reading Defaults"
+                                                 << "HTTP URL NEW CSV LIST"
+                                                 << "7"
+                                                 << "7";
+    QTest::newRow("past 32 bits gives default") << board << "int"
+                                                << "CSV Reading Defaults"
+                                                << "Big"
+                                                << "4"
+                                                << "4";
+    QTest::newRow("negative integer") << board << "int"
+                                      << "CSV Reading Defaults"
+                                      << "Neg"
+                                      << "0"
+                                      << "-17";
+    QTest::newRow("yes/no 0") << board << "bool"
+                              << "CSV Reading Defaults"
+                              << "Use https"
+                              << "1"
+                              << "0";
+    QTest::newRow("yes/no true is no") << board << "bool"
+                                       << "Colors"
+                                       << "Font NPC Bold"
+                                       << "1"
+                                       << "0";
+    QTest::newRow("yes/no 1") << board << "bool"
+                              << "Colors"
+                              << "Font Player Bold"
+                              << "0"
+                              << "1";
+    QTest::newRow("yes/no 10 is yes") << board << "bool"
+                                      << "Colors"
+                                      << "Font Monster Bold"
+                                      << "0"
+                                      << "1";
+    QTest::newRow("yes/no empty gives default") << board << "bool"
+                                                << "CSV Reading Defaults"
+                                                << "CSV Filename"
+                                                << "1"
+                                                << "1";
+    QTest::newRow("comment is no key") << board << "text"
+                                       << "Colors"
+                                       << "Name"
+                                       << "none"
+                                       << "none";
+    QTest::newRow("missing section") << board << "text"
+                                     << "Panel 3"
+                                     << "Name"
+                                     << ""
+                                     << "";
+    QTest::newRow("missing file") << QByteArray() << "int"
+                                  << "Settings"
+                                  << "language"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("crlf line ends") << QByteArray("[Screen]\r\nX-POS=12\r\nY-POS=34\r\n") << "int"
+                                    << "Screen"
+                                    << "Y-POS"
+                                    << "0"
+                                    << "34";
+    QTest::newRow("cr line ends") << QByteArray("[Screen]\rX-POS=12\r") << "int"
+                                  << "screen"
+                                  << "x-pos"
+                                  << "0"
                                   << "12";
-    QTest::newRow("first of duplicate keys") << QByteArray("[S]\nk=1\nk=2\n") << "text" << "S" << "k" << "" << "1";
-    QTest::newRow("value keeps its equals signs") << QByteArray("[S]\nurl=http://x/?a=b\n") << "text" << "S"
-                                                  << "url" << "" << "http://x/?a=b";
+    QTest::newRow("first of duplicate keys") << QByteArray("[S]\nk=1\nk=2\n") << "text"
+                                             << "S"
+                                             << "k"
+                                             << ""
+                                             << "1";
+    QTest::newRow("value keeps its equals signs") << QByteArray("[S]\nurl=http://x/?a=b\n") << "text"
+                                                  << "S"
+                                                  << "url"
+                                                  << ""
+                                                  << "http://x/?a=b";
 }
 
 void TestIniFile::readsValues()
@@ -116,8 +194,8 @@ void TestIniFile::readsValues()
     else if (type == QLatin1String("int"))
         actual = QString::number(ini.readInteger(section, key, defaultValue.toInt()));
     else
-        actual = ini.readBool(section, key, defaultValue == QLatin1String("1")) ? QStringLiteral("1")
-                                                                                : QStringLiteral("0");
+        actual =
+            ini.readBool(section, key, defaultValue == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("0");
     QCOMPARE(actual, expected);
 }
 
@@ -128,8 +206,8 @@ void TestIniFile::writesInPlace_data()
     QTest::addColumn<QStringList>("writes"); // section, key, value triples
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("new file, first section") << QByteArray() << QStringList{"Settings", "language", "1"}
-                                             << QByteArray("[Settings]\nlanguage=1\n");
+    QTest::newRow("new file, first section")
+        << QByteArray() << QStringList{"Settings", "language", "1"} << QByteArray("[Settings]\nlanguage=1\n");
     QTest::newRow("existing key keeps place and spelling")
         << QByteArray("[Panel 1]\nname=Alrik\nHP=3\n") << QStringList{"Panel 1", "Name", "Mira"}
         << QByteArray("[Panel 1]\nname=Mira\nHP=3\n");
@@ -142,12 +220,12 @@ void TestIniFile::writesInPlace_data()
     QTest::newRow("comments, unknown lines and preamble survive")
         << QByteArray("# made by hand\n[A]\n; keep me\nodd line\nx=1\n") << QStringList{"A", "x", "2"}
         << QByteArray("# made by hand\n[A]\n; keep me\nodd line\nx=2\n");
-    QTest::newRow("empty section name changes nothing") << QByteArray("[A]\nx=1\n") << QStringList{"", "x", "2"}
-                                                         << QByteArray("[A]\nx=1\n");
-    QTest::newRow("empty key changes nothing") << QByteArray("[A]\nx=1\n") << QStringList{"A", "", "2"}
-                                               << QByteArray("[A]\nx=1\n");
-    QTest::newRow("crlf file is written with lf") << QByteArray("[A]\r\nx=1\r\n") << QStringList{"A", "y", "2"}
-                                                  << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("empty section name changes nothing")
+        << QByteArray("[A]\nx=1\n") << QStringList{"", "x", "2"} << QByteArray("[A]\nx=1\n");
+    QTest::newRow("empty key changes nothing")
+        << QByteArray("[A]\nx=1\n") << QStringList{"A", "", "2"} << QByteArray("[A]\nx=1\n");
+    QTest::newRow("crlf file is written with lf")
+        << QByteArray("[A]\r\nx=1\r\n") << QStringList{"A", "y", "2"} << QByteArray("[A]\nx=1\ny=2\n");
     QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
                                      << QByteArray("[CSV]\nTrenner=;\n");
     // A mark the reader left hid the first section, and the write appended a second one.
@@ -313,16 +391,43 @@ void TestIniFile::writesNoLineBreaks_data()
     QTest::addColumn<QString>("readKey");
     QTest::addColumn<QString>("readValue");
 
-    QTest::newRow("LF in a value") << "Panel 1" << "Name" << "x\nHP=99" << "Panel 1" << "Name" << "x HP=99";
-    QTest::newRow("CR LF in a value") << "Panel 1" << "Name" << "x\r\n[Colors]" << "Panel 1" << "Name"
+    QTest::newRow("LF in a value") << "Panel 1"
+                                   << "Name"
+                                   << "x\nHP=99"
+                                   << "Panel 1"
+                                   << "Name"
+                                   << "x HP=99";
+    QTest::newRow("CR LF in a value") << "Panel 1"
+                                      << "Name"
+                                      << "x\r\n[Colors]"
+                                      << "Panel 1"
+                                      << "Name"
                                       << "x  [Colors]";
-    QTest::newRow("CR in a value") << "Panel 1" << "Name" << "x\rHP=99" << "Panel 1" << "Name" << "x HP=99";
-    QTest::newRow("line separator in a value") << "Panel 1" << "Name" << QStringLiteral("x\u2028HP=99") << "Panel 1"
-                                               << "Name" << "x HP=99";
-    QTest::newRow("paragraph separator in a value") << "Panel 1" << "Name" << QStringLiteral("x\u2029[Colors]")
-                                                    << "Panel 1" << "Name" << "x [Colors]";
-    QTest::newRow("LF in a key") << "Panel 1" << "Name\nHP" << "99" << "Panel 1" << "Name HP" << "99";
-    QTest::newRow("LF in a section name") << "Panel 1\n[Colors]" << "HP" << "99" << "Panel 1 [Colors]" << "HP"
+    QTest::newRow("CR in a value") << "Panel 1"
+                                   << "Name"
+                                   << "x\rHP=99"
+                                   << "Panel 1"
+                                   << "Name"
+                                   << "x HP=99";
+    QTest::newRow("line separator in a value") << "Panel 1"
+                                               << "Name" << QStringLiteral("x\u2028HP=99") << "Panel 1"
+                                               << "Name"
+                                               << "x HP=99";
+    QTest::newRow("paragraph separator in a value") << "Panel 1"
+                                                    << "Name" << QStringLiteral("x\u2029[Colors]") << "Panel 1"
+                                                    << "Name"
+                                                    << "x [Colors]";
+    QTest::newRow("LF in a key") << "Panel 1"
+                                 << "Name\nHP"
+                                 << "99"
+                                 << "Panel 1"
+                                 << "Name HP"
+                                 << "99";
+    QTest::newRow("LF in a section name") << "Panel 1\n[Colors]"
+                                          << "HP"
+                                          << "99"
+                                          << "Panel 1 [Colors]"
+                                          << "HP"
                                           << "99";
 }
 
@@ -357,12 +462,12 @@ void TestIniFile::keepsTheFilesEncoding_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("writes"); // section, key, value triples
     QTest::addColumn<QByteArray>("after");
-    QTest::addColumn<QString>("name");       // "Name" of "Panel 1", read before and after the writes
+    QTest::addColumn<QString>("name"); // "Name" of "Panel 1", read before and after the writes
 
     const QByteArray cp1252 = "; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=12\n";
     QTest::newRow("Windows-1252: untouched lines keep their bytes")
-        << cp1252 << QStringList{"Panel 1", "HP", "7"} << QByteArray("; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=7\n")
-        << QStringLiteral("Jörg");
+        << cp1252 << QStringList{"Panel 1", "HP", "7"}
+        << QByteArray("; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=7\n") << QStringLiteral("Jörg");
     QTest::newRow("Windows-1252: the euro sign is byte 80")
         << cp1252 << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
         << QByteArray("; Gruppe J\xF6rg\n[Panel 1]\nName=J\xF6rg\nHP=5\x80\n") << QStringLiteral("Jörg");
@@ -377,15 +482,15 @@ void TestIniFile::keepsTheFilesEncoding_data()
     QTest::newRow("Windows-1252: left readable as UTF-8, the file becomes UTF-8")
         << QByteArray("[Panel 1]\nName=\xC3\xAF\nHP=J\xF6rg\n") << QStringList{"Panel 1", "HP", "7"}
         << QByteArray("[Panel 1]\nName=\xC3\x83\xC2\xAF\nHP=7\n") << QStringLiteral("Ã¯");
-    QTest::newRow("UTF-8 stays UTF-8")
-        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
-        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=5\xE2\x82\xAC\n") << QStringLiteral("Jörg");
+    QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n")
+                                       << QStringList{"Panel 1", "HP", QStringLiteral("5€")}
+                                       << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=5\xE2\x82\xAC\n")
+                                       << QStringLiteral("Jörg");
     QTest::newRow("UTF-8 with a byte-order mark is written without it")
         << QByteArray("\xEF\xBB\xBF[Panel 1]\nName=J\xC3\xB6rg\n") << QStringList{"Panel 1", "HP", "1"}
         << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\nHP=1\n") << QStringLiteral("Jörg");
-    QTest::newRow("a new file is UTF-8")
-        << QByteArray() << QStringList{"Panel 1", "Name", QStringLiteral("Jörg")}
-        << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringLiteral("Jörg");
+    QTest::newRow("a new file is UTF-8") << QByteArray() << QStringList{"Panel 1", "Name", QStringLiteral("Jörg")}
+                                         << QByteArray("[Panel 1]\nName=J\xC3\xB6rg\n") << QStringLiteral("Jörg");
 }
 
 // A file of an older program in Windows-1252 shows its names correctly and is written back in Windows-1252, so

@@ -115,8 +115,9 @@ QMap<QString, QByteArray> files(const TestFolder& folder)
 {
     QMap<QString, QByteArray> result;
     for (const QString& sub : {u"ini"_s, u"setup"_s, u"csv"_s})
-        for (const QString& name : QDir(folder.filePath(sub)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                         QDir::Hidden | QDir::System))
+        for (const QString& name :
+             QDir(folder.filePath(sub))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             result.insert(sub + u'/' + name, folder.read(sub + u'/' + name));
     return result;
 }

@@ -91,8 +91,8 @@ void TestSpecialFiles::iniFileRefused_data()
     QTest::newRow("link to a device as a board") << u"ini/Zero.ini"_s << u"zero"_s << u"not a regular file"_s;
     QTest::newRow("link to a device as the settings file")
         << u"setup/Vitrack Settings.set"_s << u"zero"_s << u"not a regular file"_s;
-    QTest::newRow("FIFO as the settings file") << u"setup/Vitrack Settings.set"_s << u"fifo"_s
-                                               << u"not a regular file"_s;
+    QTest::newRow("FIFO as the settings file")
+        << u"setup/Vitrack Settings.set"_s << u"fifo"_s << u"not a regular file"_s;
     QTest::newRow("board over 16 MiB") << u"ini/Huge.ini"_s << u"huge"_s << u"larger than 16 MiB"_s;
 }
 

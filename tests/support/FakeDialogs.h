@@ -22,19 +22,19 @@ public:
         QString kind;  // "message", "question", "confirm", "input", "color", "error"
         QString title; // empty where the dialog has none of its own
         QString text;
-        QColor initialColor;            // colour chooser only
-        QList<QColor> customColors;     // colour chooser only
-        bool waitCursorShown = false;   // whether the hourglass was up while it was shown
-        bool withYesNo = false;         // an error box that asked (errorQuestion) rather than only reported
+        QColor initialColor;          // colour chooser only
+        QList<QColor> customColors;   // colour chooser only
+        bool waitCursorShown = false; // whether the hourglass was up while it was shown
+        bool withYesNo = false;       // an error box that asked (errorQuestion) rather than only reported
     };
 
     FakeDialogs();
     ~FakeDialogs() override;
 
     QList<Shown> shown;
-    QQueue<bool> answers;                       // questions and confirmations
-    QQueue<std::optional<QString>> inputs;      // nullopt = cancelled
-    QQueue<std::optional<QColor>> colors;       // nullopt = cancelled
+    QQueue<bool> answers;                  // questions and confirmations
+    QQueue<std::optional<QString>> inputs; // nullopt = cancelled
+    QQueue<std::optional<QColor>> colors;  // nullopt = cancelled
 
     // Called while a dialog is up, before it answers (for example to check what the program shows then).
     std::function<void(const Shown&)> onShow;

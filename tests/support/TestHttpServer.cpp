@@ -1,25 +1,31 @@
 #include "support/TestHttpServer.h"
 
 #include <QFile>
-#include <QTimer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
 QByteArray reasonOf(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -111,7 +117,9 @@ quint16 TestHttpServer::port() const
 
 QString TestHttpServer::origin() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port());
 }
 
 QSslConfiguration TestHttpServer::serverTls(const QString& name)
@@ -244,8 +252,8 @@ void PushingHttpServer::run(std::promise<quint16> port)
     std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
     QByteArray request;
     while (!m_stop && !request.contains("\r\n\r\n")) {
-        if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50)
-            && socket->state() != QAbstractSocket::ConnectedState)
+        if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(50) &&
+            socket->state() != QAbstractSocket::ConnectedState)
             break;
         request += socket->readAll();
     }

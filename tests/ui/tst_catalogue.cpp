@@ -80,8 +80,8 @@ void TestCatalogue::readsEntries_data()
     QTest::addColumn<QString>("expected");
     for (const QString& file : CatalogueFiles) {
         const QByteArray f = file.toUtf8();
-        QTest::addRow("%s: plain", f.constData()) << file << false << QString() << QStringLiteral("Abfrage")
-                                                  << QStringLiteral("Query");
+        QTest::addRow("%s: plain", f.constData())
+            << file << false << QString() << QStringLiteral("Abfrage") << QStringLiteral("Query");
         QTest::addRow("%s: non-ASCII source", f.constData())
             << file << false << QString() << QStringLiteral("Eintrag zufügen") << QStringLiteral("Add entry");
         QTest::addRow("%s: several lines", f.constData())
@@ -97,8 +97,8 @@ void TestCatalogue::readsEntries_data()
             << QStringLiteral("Entry of the label");
         QTest::addRow("%s: same source without context", f.constData())
             << file << false << QString() << QStringLiteral("Eintrag") << QStringLiteral("Entry");
-        QTest::addRow("%s: empty context", f.constData()) << file << true << QString() << QStringLiteral("Abfrage")
-                                                          << QStringLiteral("Query in an empty context");
+        QTest::addRow("%s: empty context", f.constData())
+            << file << true << QString() << QStringLiteral("Abfrage") << QStringLiteral("Query in an empty context");
     }
 }
 
@@ -115,8 +115,8 @@ void TestCatalogue::readsEntries()
     const std::optional<TranslationCatalogue> catalogue = readFixture(file, &error);
     QVERIFY2(catalogue, qPrintable(error));
     QCOMPARE(catalogue->fileName(), fixture(file));
-    const std::optional<QString> text = withContext ? catalogue->translation(context, source)
-                                                    : catalogue->translation(source);
+    const std::optional<QString> text =
+        withContext ? catalogue->translation(context, source) : catalogue->translation(source);
     QVERIFY(text);
     QCOMPARE(*text, expected);
 }
