@@ -287,7 +287,10 @@ void TForm1::nameControlsForScreenReaders()
             } else {
                 auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
                 const QString name = board::accessibleName(PanelControl::CreatureBox, row, column, word);
-                const QString description = board::accessibleDescription(PanelControl::CreatureBox, word);
+                // Qt on Linux gives a screen reader a combo box's text as its name, so the description says
+                // whose box it is too.
+                const QString description =
+                    name + QStringLiteral(". ") + board::accessibleDescription(PanelControl::CreatureBox, word);
                 nameForScreenReaders(box, name, description);
                 // The focus goes to the box's text field, which a screen reader names on its own.
                 nameForScreenReaders(box->lineEdit(), name, description);

@@ -51,7 +51,8 @@ QWidget* controlOf(BoardSession& session, const QString& window, const QString& 
 }
 
 // What a screen reader gets as the control's name and description. Qt on Linux reports a combo box's text as
-// its name, so for those boxes the name set on the widget is what is checked.
+// its name, so for those boxes the name set on the widget is what is checked, and the description (which a
+// screen reader does get) names the box as well.
 QString screenReaderText(QWidget* control, QAccessible::Text text)
 {
     if (text == QAccessible::Name && qobject_cast<QComboBox*>(control))
@@ -152,12 +153,14 @@ void TestAccessibleNames::namesFollowTheAppliedLanguage_data()
     QTest::newRow("box 2,3") << "board"
                              << "ComboBox_1_3"
                              << "NSC 3, Kreatur"
-                             << "NPC 3, Creature" << boxDe << boxEn;
+                             << "NPC 3, Creature"
+                             << "NSC 3, Kreatur. " + boxDe << "NPC 3, Creature. " + boxEn;
     // Panel 4, 1: the seventh monster, the first of the second monster row.
     QTest::newRow("box 4,1") << "board"
                              << "ComboBox_3_1"
                              << "Monster 7, Kreatur"
-                             << "Monster 7, Creature" << boxDe << boxEn;
+                             << "Monster 7, Creature"
+                             << "Monster 7, Kreatur. " + boxDe << "Monster 7, Creature. " + boxEn;
     QTest::newRow("down 4,1") << "board"
                               << "Arrow11"
                               << "Monster 7, Lebenspunkte senken"
