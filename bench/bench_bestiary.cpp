@@ -2,6 +2,7 @@
 // and showing the whole board window. Prints the median time and the peak memory of each case; asserts nothing.
 // Each case runs in a child process of its own, so that its peak memory is its own; the child's LC_COLLATE
 // picks the collation, as the user's locale does for the program.
+#include "GeneratedBestiary.h"
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
 #include "board/TForm1.h"
@@ -28,35 +29,7 @@ namespace {
 
 const int Sizes[] = {1024, 8192, 65536};
 
-// A bestiary in the usual layout: kind, name, seven values. About one name in ten has an umlaut, values are
-// mostly numbers with some empty cells, names repeat now and then.
-QByteArray generateBestiary(int lines)
-{
-    static const char* const first[] = {"Gor", "Ul",  "Mar", "Thal", "Bri", "Kor", "Ess", "Vin",
-                                        "Ald", "Rho", "Sig", "Fen",  "Hal", "Dra", "Ot",  "Yr"};
-    static const char* const second[] = {"ak", "ina", "gar", "dor", "wen", "rik", "uun", "ella", "osch", "im"};
-    static const char* const umlaut[] = {"Ärger", "Öde", "Über", "Bär", "Größ", "Füch", "Weiß"};
-    static const char* const kinds[] = {"Monster", "NSC"};
-    QRandomGenerator random(20240601);
-    QByteArray csv = "# generated bestiary\n"
-                     "Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;Initiative;Zauber;Zielzauber\n";
-    for (int i = 2; i < lines; ++i) {
-        QByteArray name =
-            random.bounded(10) == 0 ? QByteArray(umlaut[random.bounded(7)]) : QByteArray(first[random.bounded(16)]);
-        name += second[random.bounded(10)];
-        if (random.bounded(3) != 0)
-            name += ' ' + QByteArray(first[random.bounded(16)]) + second[random.bounded(10)];
-        csv += kinds[random.bounded(2)];
-        csv += ';' + name;
-        for (int v = 0; v < 7; ++v) {
-            csv += ';';
-            if (random.bounded(6) != 0)
-                csv += QByteArray::number(int(random.bounded(40)) - 2);
-        }
-        csv += '\n';
-    }
-    return csv;
-}
+using bench::generateBestiary;
 
 double cpuMs()
 {
