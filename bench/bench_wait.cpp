@@ -284,16 +284,17 @@ int childBox(const QString& folder)
         return timeMedian(
             runs * 3,
             [&] {
-                QTest::keyClick(edit, key.toLatin1());
+                // Keys go to the box, as a user's keys do: the box keeps the focus and hands them to its edit line.
+                QTest::keyClick(box, key.toLatin1());
                 ui::processPendingEvents();
             },
             [&] {
                 forgetCompletions();
                 box->setCurrentIndex(0);
                 edit->setText(QString());
-                edit->setFocus();
+                box->setFocus();
                 for (const QChar c : before)
-                    QTest::keyClick(edit, c.toLatin1());
+                    QTest::keyClick(box, c.toLatin1());
                 ui::processPendingEvents();
             });
     };
