@@ -1,3 +1,4 @@
+#include "support/BoardFixtures.h"
 #include "support/BoardSession.h"
 
 #include "ui/TypedInputFilter.h"
@@ -15,20 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kBoard = QStringLiteral("Goblins");
-
-// The lines of one section of an INI file's bytes, without the header.
-QByteArrayList sectionLines(const QByteArray& bytes, const QByteArray& section)
-{
-    QByteArrayList lines;
-    bool inside = false;
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (line.startsWith('['))
-            inside = line == '[' + section + ']';
-        else if (inside && !line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
-}
 
 qsizetype countStartingWith(const QByteArrayList& lines, const QByteArray& start)
 {

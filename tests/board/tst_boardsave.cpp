@@ -1,3 +1,4 @@
+#include "support/BoardFixtures.h"
 #include "support/BoardSession.h"
 
 namespace {
@@ -5,20 +6,6 @@ namespace {
 const QStringList kValueKeys = {QStringLiteral("HP"),        QStringLiteral("PA"),  QStringLiteral("S1"),
                                 QStringLiteral("S2"),        QStringLiteral("INI"), QStringLiteral("Zauber"),
                                 QStringLiteral("ZielZauber")};
-
-// The lines of one section of an INI file's bytes, without the header.
-QByteArrayList sectionLines(const QByteArray& bytes, const QByteArray& section)
-{
-    QByteArrayList lines;
-    bool inside = false;
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (line.startsWith('['))
-            inside = line == '[' + section + ']';
-        else if (inside && !line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
-}
 
 QByteArray defaultPanel(int column)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 // A new board file, byte for byte, as the "+" button writes it.
 inline const QByteArray NewBoardBytes = "[CSV Reading Defaults]\n"
@@ -17,3 +18,17 @@ inline const QByteArray NewBoardBytes = "[CSV Reading Defaults]\n"
                                         "Initiative=0\n"
                                         "Zauber=0\n"
                                         "Zielzauber=0\n";
+
+// The lines of one section of an INI file's bytes, without the header.
+inline QByteArrayList sectionLines(const QByteArray& bytes, const QByteArray& section)
+{
+    QByteArrayList lines;
+    bool inside = false;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.startsWith('['))
+            inside = line == '[' + section + ']';
+        else if (inside && !line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
