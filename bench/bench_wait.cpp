@@ -4,6 +4,8 @@
 // figures are medians. Prints its figures; asserts nothing.
 //
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
+//        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
+//                                     bench_wait open <folder>/65536 bench, bench_wait start <folder>/1024, ...
 #include "GeneratedBestiary.h"
 
 #include "app/VitrackApp.h"
@@ -421,6 +423,13 @@ int main(int argc, char** argv)
         return childRead(args[2]);
     if (args.size() >= 3 && args[1] == u"box")
         return childBox(args[2]);
+
+    if (args.size() >= 3 && args[1] == u"prepare") {
+        for (const int lines : OpenSizes)
+            if (!layOutFolder(args[2] + u'/' + QString::number(lines), lines, false))
+                return 1;
+        return layOutFolder(args[2] + QStringLiteral("/box"), BoxEntries + 1, true) ? 0 : 1;
+    }
 
     const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
     const QString platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
