@@ -1,6 +1,7 @@
 #include "start/TForm4.h"
 
 #include "start/BoardList.h"
+#include "start/LanguageBox.h"
 #include "storage/Errors.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
@@ -109,7 +110,7 @@ void TForm4::createControls()
     Button1->setAccessibleName(QStringLiteral("Close Application"));
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    ComboBoxEx1 = new QComboBox(this);
+    ComboBoxEx1 = new start::LanguageBox(this);
     ComboBoxEx1->setObjectName(QStringLiteral("ComboBoxEx1"));
     ComboBoxEx1->setGeometry(480, 7, 52, 21);
     ComboBoxEx1->addItem(QStringLiteral("de"));

@@ -24,9 +24,7 @@ void TForm4::setUpLanguageList()
     ComboBoxEx1->setMaxVisibleItems(15);
     for (int i = 0; i < ComboBoxEx1->count() && i < ImageList1.size(); ++i)
         ComboBoxEx1->setItemIcon(i, ImageList1.at(i));
-    ComboBoxEx1->setStyleSheet(QStringLiteral(
-        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
-        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }"));
+    // Its colours are LanguageBox's own.
 }
 
 void TForm4::ComboBoxEx1Select(int index)

@@ -1,6 +1,7 @@
 #include "app/VitrackApp.h"
 #include "appearance/TForm2.h"
 #include "board/TForm1.h"
+#include "start/LanguageBox.h"
 #include "start/TForm4.h"
 #include "ui/TranslationCatalogue.h"
 #include "ui/Translator.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void shippedCataloguesCoverEveryText();
     void windowBuiltLateShowsTheLanguageInEffect_data();
     void windowBuiltLateShowsTheLanguageInEffect();
+    void languageBoxLooksAsItsStyleSheetDraws_data();
+    void languageBoxLooksAsItsStyleSheetDraws();
 };
 
 void TestLanguage::initTestCase()
@@ -455,6 +458,63 @@ void TestLanguage::windowBuiltLateShowsTheLanguageInEffect()
     QVERIFY(std::none_of(before.begin(), before.end(), [](QWidget* window) { return qobject_cast<TForm2*>(window); }));
     QCOMPARE(app.form2().windowTitle(), setupTitle);
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestLanguage::languageBoxLooksAsItsStyleSheetDraws_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("de") << 0 << false;
+    QTest::newRow("en") << 1 << false;
+    QTest::newRow("de, focused") << 0 << true;
+    QTest::newRow("en, focused") << 1 << true;
+}
+
+// The language list paints its closed look itself until its style sheet is set after the first paint; before
+// and after, every pixel is what the style sheet draws, and the list opens with the style sheet in effect.
+void TestLanguage::languageBoxLooksAsItsStyleSheetDraws()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, focused);
+    QWidget window;
+    window.resize(120, 60);
+    const auto setUp = [&](QComboBox* box) {
+        box->setGeometry(8 + (box->inherits("start::LanguageBox") ? 0 : 60), 8, 52, 21);
+        box->addItem(QStringLiteral("de"));
+        box->addItem(QStringLiteral("en"));
+        box->setIconSize(QSize(25, 15));
+        box->setItemIcon(0, QIcon(QStringLiteral(":/pictures/flag-de.svg")));
+        box->setItemIcon(1, QIcon(QStringLiteral(":/pictures/flag-en.svg")));
+        box->setCurrentIndex(entry);
+    };
+    auto* own = new start::LanguageBox(&window);
+    setUp(own);
+    auto* reference = new QComboBox(&window);
+    setUp(reference);
+    reference->setStyleSheet(QStringLiteral(
+        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
+        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (focused) {
+        own->setFocus();
+        QTRY_VERIFY(own->hasFocus());
+    }
+    const QImage unstyled = own->grab().toImage();
+    if (focused) {
+        reference->setFocus();
+        QTRY_VERIFY(reference->hasFocus());
+    }
+    const QImage expected = reference->grab().toImage();
+    QVERIFY(!own->isStyleSheetSet());
+    QCOMPARE(unstyled, expected);
+
+    QTRY_VERIFY(own->isStyleSheetSet());
+    if (focused) {
+        own->setFocus();
+        QTRY_VERIFY(own->hasFocus());
+    }
+    QCOMPARE(own->grab().toImage(), expected);
 }
 
 QTEST_MAIN(TestLanguage)
