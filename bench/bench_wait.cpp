@@ -46,6 +46,8 @@ namespace {
 
 const int OpenSizes[] = {1024, 8192, 65536, 1048576};
 constexpr int BoxEntries = 65536;
+// A user selects a board, by a click or the arrow keys, some time before pressing Enter on it.
+constexpr int SelectedBeforeEnterMs = 300;
 
 double cpuMs()
 {
@@ -145,33 +147,45 @@ int childFirstPaint(bool empty, const QString& folder)
     return QApplication::exec();
 }
 
-// Selects a board in the start window and presses Enter, as a user does some time after the window appeared.
-void pressEnterOn(TForm4& start, const QString& board)
+// Selects a board in the start window, as a user does by clicking it or with the arrow keys.
+void selectBoard(TForm4& start, const QString& board)
 {
     const auto items = start.ListBox1->findItems(board, Qt::MatchExactly);
     if (items.isEmpty())
         std::abort();
     start.ListBox1->setCurrentItem(items.first());
+}
+
+// Selects a board in the start window and presses Enter.
+void pressEnterOn(TForm4& start, const QString& board)
+{
+    selectBoard(start, board);
     QTest::keyClick(start.ListBox1, Qt::Key_Return);
 }
 
-// Child: Enter in the start window to the board window's first paint.
-int childOpen(const QString& folder, const QString& board)
+// Child: Enter in the start window to the board window's first paint. The user reads the list, selects the
+// board, and presses Enter selectedMs later (0: selects it with the Enter, leaving no time to read ahead).
+int childOpen(const QString& folder, const QString& board, int selectedMs)
 {
     Program program(folder);
     QElapsedTimer timer;
     double cpuStart = 0;
     std::optional<FirstPaint> boardPainted;
+    const auto enter = [&] {
+        boardPainted.emplace(&program.windows->form1(), [&] {
+            report("opened", double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuStart);
+            QCoreApplication::quit();
+        });
+        cpuStart = cpuMs();
+        timer.start();
+        pressEnterOn(program.windows->form4(), board);
+    };
     FirstPaint startPainted(&program.windows->form4(), [&] {
-        // The user reads the list before pressing Enter.
         QTimer::singleShot(300, [&] {
-            boardPainted.emplace(&program.windows->form1(), [&] {
-                report("opened", double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpuStart);
-                QCoreApplication::quit();
-            });
-            cpuStart = cpuMs();
-            timer.start();
-            pressEnterOn(program.windows->form4(), board);
+            if (selectedMs <= 0)
+                return enter();
+            selectBoard(program.windows->form4(), board);
+            QTimer::singleShot(selectedMs, enter);
         });
     });
     program.windows->start();
@@ -418,7 +432,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args[1] == u"start")
         return childFirstPaint(false, args[2]);
     if (args.size() >= 4 && args[1] == u"open")
-        return childOpen(args[2], args[3]);
+        return childOpen(args[2], args[3], args.size() >= 5 ? args[4].toInt() : SelectedBeforeEnterMs);
     if (args.size() >= 3 && args[1] == u"read")
         return childRead(args[2]);
     if (args.size() >= 3 && args[1] == u"box")

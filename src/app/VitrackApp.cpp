@@ -4,6 +4,7 @@
 #include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
+#include "storage/Paths.h"
 #include "ui/Translator.h"
 
 #include <QEvent>
@@ -94,6 +95,11 @@ StartWindowContext VitrackApp::startWindowContext()
             Form1->releaseBoardFile();
     };
     context.windows = [this] { return builtWindows(); };
+    context.boardSelected = [this](const QString& boardFileName) {
+        m_selectedBoard = boardFileName;
+        if (m_startWindowPainted)
+            readAheadSelectedBoard();
+    };
     return context;
 }
 
@@ -105,6 +111,7 @@ BoardWindowContext VitrackApp::boardWindowContext()
     context.closeStartWindow = [this] { form4().close(); };
     // The start window keeps the question, so it follows the interface language.
     context.closeWithoutSavingQuestion = [this] { return form4().Label15->text(); };
+    context.preloadedBestiary = [this](const board::BestiarySettings& settings) { return m_preload.take(settings); };
     return context;
 }
 
@@ -124,6 +131,7 @@ bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Form4.get() && event->type() == QEvent::Paint) {
         Form4->removeEventFilter(this);
+        m_startWindowPainted = true;
         // The hidden windows and the collation that sorts bestiaries take some milliseconds to set up: they are
         // made once the start window is on the screen, while the user chooses a board, not before it shows and
         // not when the board opens.
@@ -132,6 +140,18 @@ bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
             form2();
         });
         QTimer::singleShot(0, this, [] { board::LineCollation::forLocale(QLocale::system().collation()); });
+        QTimer::singleShot(0, this, [this] { readAheadSelectedBoard(); });
     }
     return false;
+}
+
+void VitrackApp::readAheadSelectedBoard()
+{
+    if (m_selectedBoard.isEmpty())
+        return;
+    try {
+        m_preload.start(storage::boardFilePath(m_selectedBoard));
+    } catch (const std::exception&) {
+        // Without a worker thread the board reads its bestiary when it opens, as it would anyway.
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/BestiaryPreload.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -23,6 +25,9 @@ struct StartWindowContext;
 // window's first paint, so the user sees the start window sooner, or earlier when something needs them; a
 // window built late gets its context and the interface language in effect, and looks and behaves as if it had
 // been built with the start window.
+//
+// While the start window is open, the bestiary of the board selected there is read ahead on a worker thread, so
+// that Enter finds it read; the board window takes it only when it is true to the file.
 class VitrackApp : public QObject {
 public:
     VitrackApp();
@@ -38,6 +43,9 @@ public:
 
     // Shows the main window, which runs its show handler.
     void start();
+
+    // The bestiary read ahead for the board selected in the start window.
+    board::BestiaryPreload& bestiaryReadAhead() { return m_preload; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,4 +63,11 @@ private:
     std::unique_ptr<TForm2> Form2;
     // Where the start window placed the board window before it was built.
     std::optional<QPoint> m_boardPosition;
+
+    // The bestiary of the board selected in the start window, read while the user chooses; started once the
+    // start window is on the screen.
+    void readAheadSelectedBoard();
+    board::BestiaryPreload m_preload;
+    QString m_selectedBoard;
+    bool m_startWindowPainted = false;
 };

@@ -5,10 +5,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 namespace board {
 
-BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
+BestiaryLoad::Content BestiaryLoad::contentOf(QByteArrayView bytes)
+{
+    return {bytes.size(), qHash(bytes, size_t(0x5eed))};
+}
+
+BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale, Content* content)
 {
     BestiaryLoad result;
     const std::optional<QString> name = bestiaryRelativePath(settings.csvFilename);
@@ -47,6 +53,8 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         result.reason = file.errorString();
         return result;
     }
+    if (content)
+        *content = contentOf(bytes);
     result.bestiary = Bestiary::parse(bytes, settings, collationLocale);
     result.status = Loaded;
     return result;

@@ -22,8 +22,18 @@ struct BestiaryLoad {
     QString reason;    // why an existing file could not be read
     Bestiary bestiary; // Loaded only
 
+    // What a file held, to tell whether it still holds the same: its size and a hash of its bytes.
+    struct Content {
+        qint64 size = -1;
+        size_t hash = 0;
+        bool operator==(const Content&) const = default;
+    };
+    static Content contentOf(QByteArrayView bytes);
+
+    // With content, a file that was read has what it held stored there.
     static BestiaryLoad load(const BestiarySettings& settings,
-                             const QLocale& collationLocale = QLocale::system().collation());
+                             const QLocale& collationLocale = QLocale::system().collation(),
+                             Content* content = nullptr);
 };
 
 } // namespace board

@@ -25,6 +25,8 @@ struct BestiarySettings {
     QString separator = QStringLiteral(";"); // one character (a whole code point)
     std::array<int, FieldCount> columns{1, 2, 3, 4, 5, 6, 7, 8};
 
+    bool operator==(const BestiarySettings&) const = default;
+
     // Reads the settings from a board file, each with its default.
     static BestiarySettings fromBoardFile(const storage::IniFile& boardFile);
 };

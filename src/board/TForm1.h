@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/BestiaryLoad.h"
 #include "board/TCharacter.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
@@ -22,6 +23,8 @@ struct BoardWindowContext {
     std::function<void()> closeStartWindow; // closing the board ends the program
     // The question that offers to close without saving when the board cannot be saved, in the interface language.
     std::function<QString()> closeWithoutSavingQuestion;
+    // The bestiary for these settings when it was read ahead and is still true to its file.
+    std::function<std::optional<board::BestiaryLoad>(const board::BestiarySettings&)> preloadedBestiary;
 };
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and

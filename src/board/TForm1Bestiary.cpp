@@ -70,7 +70,12 @@ void TForm1::readBestiary()
 {
     using board::BestiaryLoad;
     const board::BestiarySettings settings = board::BestiarySettings::fromBoardFile(boardFile());
-    BestiaryLoad load = BestiaryLoad::load(settings);
+    // A bestiary read ahead while the user chose the board is taken when it is still true to its file; a
+    // downloaded one is always read anew.
+    std::optional<BestiaryLoad> preloaded;
+    if (!m_throwBestiaryProblems && m_context.preloadedBestiary)
+        preloaded = m_context.preloadedBestiary(settings);
+    BestiaryLoad load = preloaded ? std::move(*preloaded) : BestiaryLoad::load(settings);
     switch (load.status) {
     case BestiaryLoad::Loaded:
         NPC_LIST = std::move(load.bestiary.npcs);

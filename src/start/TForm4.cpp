@@ -166,6 +166,10 @@ void TForm4::createControls()
     ListBox1->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white; }"));
     ListBox1->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && m_context.boardSelected)
+            m_context.boardSelected(ListBox1->item(row)->text() + QStringLiteral(".ini"));
+    });
 
     Label5 = makeLabel(this, "Label5", QStringLiteral("double Click or Enter to select"), QRect(8, 296, 194, 15));
     Label5->setStyleSheet(QStringLiteral("color: white;"));

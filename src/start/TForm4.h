@@ -27,6 +27,8 @@ struct StartWindowContext {
     std::function<void(QPoint position)> placeBoard; // where the board window shows next
     std::function<void()> releaseBoardFile;          // the board window lets go of its board file
     std::function<QList<QWidget*>()> windows;        // every window a language applies to
+    // The user selected a board in the list ("Goblins.ini"): it is likely to be opened next.
+    std::function<void(const QString& boardFileName)> boardSelected;
 };
 
 // The start window: the list of boards, new and deleted boards, the interface language. The program's main

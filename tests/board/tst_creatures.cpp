@@ -1,4 +1,5 @@
 #include "support/BoardSession.h"
+#include "ui/Application.h"
 #include "ui/Tag.h"
 
 #include <QAbstractItemView>
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void clickThenTypePicks_data();
     void clickThenTypePicks();
     void laterClickPlacesTheCaret();
+    void boardShowsItsBestiaryAsItIsWhenOpened_data();
+    void boardShowsItsBestiaryAsItIsWhenOpened();
 };
 
 // The NPC boxes offer the NPCs and the monster boxes the monsters, sorted, after the blank entry; the boxes take
@@ -557,6 +560,40 @@ void TestCreatures::laterClickPlacesTheCaret()
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, edit->height() / 2));
     QVERIFY(!edit->hasSelectedText());
     QCOMPARE(edit->cursorPosition(), 6);
+}
+
+void TestCreatures::boardShowsItsBestiaryAsItIsWhenOpened_data()
+{
+    QTest::addColumn<QByteArray>("bestiaryAtEnter");
+    QTest::addColumn<QStringList>("monsters");
+    QTest::newRow("unchanged") << kBestiary << QStringList{u" "_s, u"Drache"_s, u"Zombie"_s};
+    QTest::newRow("changed after the board was selected") << kOtherBestiary << QStringList{u" "_s, u"Basilisk"_s};
+    QByteArray sameSize = kBestiary;
+    sameSize.replace("Drache", "Dracho");
+    QTest::newRow("changed, same size") << sameSize << QStringList{u" "_s, u"Dracho"_s, u"Zombie"_s};
+}
+
+// The bestiary of the board selected in the start window is read ahead while the user chooses; the board that
+// opens shows the bestiary as its file is when Enter is pressed, however it changed in between.
+void TestCreatures::boardShowsItsBestiaryAsItIsWhenOpened()
+{
+    QFETCH(QByteArray, bestiaryAtEnter);
+    QFETCH(QStringList, monsters);
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.addBoard(u"Abenteuer"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    VitrackApp& app = session.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&session.startWindow()));
+    ui::processPendingEvents();
+    QListWidget* list = session.startWindow().ListBox1;
+    list->setCurrentItem(list->findItems(u"Gruft"_s, Qt::MatchExactly).value(0));
+    app.bestiaryReadAhead().wait();
+
+    session.folder.write(u"csv/Vitrack.csv"_s, bestiaryAtEnter);
+    QVERIFY(session.open(u"Gruft"_s));
+    QCOMPARE(items(session.board().findControl<QComboBox>(creatureBox(3, 1))), monsters);
+    QVERIFY(session.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestCreatures)

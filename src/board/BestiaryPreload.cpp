@@ -1,0 +1,94 @@
+#include "board/BestiaryPreload.h"
+
+#include "storage/FileAccess.h"
+#include "storage/IniFile.h"
+
+#include <QFile>
+
+#include <future>
+
+namespace board {
+
+namespace {
+
+struct Outcome {
+    BestiarySettings settings;
+    BestiaryLoad load;
+    BestiaryLoad::Content content;
+};
+
+Outcome readAhead(const QString& boardFilePath, const QLocale& collationLocale)
+{
+    Outcome outcome;
+    try {
+        outcome.settings = BestiarySettings::fromBoardFile(storage::IniFile(boardFilePath));
+        outcome.load = BestiaryLoad::load(outcome.settings, collationLocale, &outcome.content);
+    } catch (...) {
+        // Whatever went wrong is met again, and reported, when the board opens.
+        outcome.load = BestiaryLoad();
+    }
+    return outcome;
+}
+
+// Whether the file still holds what was read; a file of another size is not read at all.
+bool holdsTheSame(const QString& path, const BestiaryLoad::Content& content)
+{
+    QFile file(path);
+    if (file.size() != content.size || storage::openRegularFile(file))
+        return false;
+    const QByteArray bytes = file.read(content.size + 1);
+    return file.error() == QFileDevice::NoError && BestiaryLoad::contentOf(bytes) == content;
+}
+
+} // namespace
+
+struct BestiaryPreload::Read {
+    QString boardFilePath;
+    QLocale locale;
+    std::shared_future<Outcome> outcome;
+};
+
+BestiaryPreload::BestiaryPreload() = default;
+
+BestiaryPreload::~BestiaryPreload()
+{
+    clear();
+}
+
+void BestiaryPreload::start(const QString& boardFilePath, const QLocale& collationLocale)
+{
+    if (m_read && m_read->boardFilePath == boardFilePath && m_read->locale == collationLocale)
+        return;
+    clear();
+    auto read = std::make_unique<Read>();
+    read->boardFilePath = boardFilePath;
+    read->locale = collationLocale;
+    read->outcome = std::async(std::launch::async, readAhead, boardFilePath, collationLocale).share();
+    m_read = std::move(read);
+}
+
+std::optional<BestiaryLoad> BestiaryPreload::take(const BestiarySettings& settings, const QLocale& collationLocale)
+{
+    if (!m_read)
+        return std::nullopt;
+    const std::unique_ptr<Read> read = std::move(m_read);
+    const Outcome& outcome = read->outcome.get();
+    if (outcome.load.status != BestiaryLoad::Loaded || read->locale != collationLocale ||
+        !(outcome.settings == settings) || !holdsTheSame(outcome.load.path, outcome.content))
+        return std::nullopt;
+    return outcome.load;
+}
+
+void BestiaryPreload::wait() const
+{
+    if (m_read)
+        m_read->outcome.wait();
+}
+
+void BestiaryPreload::clear()
+{
+    wait();
+    m_read.reset();
+}
+
+} // namespace board
