@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace board {
 
 BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale)
@@ -42,12 +44,12 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         result.reason = *reason;
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = storage::readOpenFile(file, std::numeric_limits<qint64>::max());
     if (file.error() != QFileDevice::NoError) {
         result.reason = file.errorString();
         return result;
     }
-    result.bestiary = Bestiary::parse(bytes, settings, collationLocale);
+    result.bestiary = Bestiary::parse(std::move(bytes), settings, collationLocale);
     result.status = Loaded;
     return result;
 }
