@@ -1,5 +1,6 @@
 #include "board/Bestiary.h"
 
+#include "board/HugePages.h"
 #include "board/LineCollation.h"
 
 #include <QByteArray>
@@ -253,10 +254,15 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
 
     std::string normalised; // every accepted row's normalised line, back to back
     normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
+    adviseHugePages(normalised.data(), normalised.capacity());
     // A row takes a line of at least a name, a separator before each further column and a line end: the rows
     // never outgrow this, and the part never used is never touched.
     std::vector<Row> rows;
     rows.reserve(std::size_t(bytes.size() / (lastColumn + 2) + 1));
+    // Its reservation is a bound, several times what a usual file takes: only the size of the file tells whether
+    // the rows will fill huge pages.
+    if (std::size_t(bytes.size()) * sizeof(Row) / 32 >= HugePageThreshold)
+        adviseHugePages(rows.data(), rows.capacity() * sizeof(Row));
     qsizetype monsters = 0;
     // Only the cells of the configured columns are kept: a line may hold any number of cells.
     const qsizetype kindColumn = settings.checkMonsterCol;
@@ -321,6 +327,7 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
     {
         std::vector<QByteArrayView> lines;
         lines.reserve(rows.size());
+        adviseHugePages(lines.data(), lines.capacity() * sizeof(QByteArrayView));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::size_t end = i + 1 < rows.size() ? rows[i + 1].lineOffset : normalised.size();
             lines.emplace_back(normalised.data() + rows[i].lineOffset, qsizetype(end - rows[i].lineOffset));
@@ -331,6 +338,8 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
     Bestiary result;
     result.monsters.reserve(monsters);
     result.npcs.reserve(qsizetype(rows.size()) - monsters);
+    adviseHugePages(result.monsters.constData(), std::size_t(result.monsters.capacity()) * sizeof(TCharacter));
+    adviseHugePages(result.npcs.constData(), std::size_t(result.npcs.capacity()) * sizeof(TCharacter));
     for (std::size_t i = 0; i < order.size(); ++i) {
         // Sorted order visits the rows at random: ask for a row some steps ahead, and for the name of a row
         // asked for earlier.

@@ -1,5 +1,7 @@
 #include "board/LineCollation.h"
 
+#include "board/HugePages.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -249,8 +251,10 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
     // reservation never used is never touched.
     std::vector<quint8> fastArena;
     fastArena.reserve(std::size_t(totalBytes));
+    adviseHugePages(fastArena.data(), fastArena.capacity());
     std::vector<KeyRef> fast;
     fast.reserve(std::size_t(count));
+    adviseHugePages(fast.data(), fast.capacity() * sizeof(KeyRef));
     std::vector<int> others;
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = lines[std::size_t(i)];
