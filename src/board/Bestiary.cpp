@@ -255,10 +255,10 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
     std::string normalised; // every accepted row's normalised line, back to back
     normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
     adviseHugePages(normalised.data(), normalised.capacity());
-    // A row takes a line of at least a name, a separator before each further column and a line end: the rows
-    // never outgrow this, and the part never used is never touched.
+    // A row takes a line of at least a name, a byte between any two cells up to the last column and a line end:
+    // the rows do not outgrow this bound, and the part of it never used is never touched.
     std::vector<Row> rows;
-    rows.reserve(std::size_t(bytes.size() / (lastColumn + 2) + 1));
+    rows.reserve(std::size_t(bytes.size() / std::max<qsizetype>(qsizetype(lastColumn) + 2, 2) + 1));
     // Its reservation is a bound, several times what a usual file takes: only the size of the file tells whether
     // the rows will fill huge pages.
     if (std::size_t(bytes.size()) * sizeof(Row) / 32 >= HugePageThreshold)
