@@ -1,5 +1,6 @@
 #include "board/Bestiary.h"
 
+#include "board/HugePages.h"
 #include "board/LineCollation.h"
 
 #include <QByteArray>
@@ -179,14 +180,16 @@ private:
     std::string m_scratch;
 };
 
-// One accepted row: its normalised line lives in a shared buffer; the values are converted already.
+// One accepted row: its normalised line lives in a shared buffer, where it ends at the next row's line; the
+// values are converted already. Kept small: a bestiary may hold a million rows.
+// A name of 4 GiB or more would not fit nameLength; such a line cannot be held in memory as text anyway.
 struct Row {
-    qsizetype lineOffset;
-    qsizetype lineLength;
-    qsizetype nameLength;
-    bool monster;
+    quint64 lineOffset : 63;
+    quint64 monster : 1;
+    quint32 nameLength;
     std::array<int, 7> values;
 };
+static_assert(sizeof(Row) == 40);
 
 } // namespace
 
@@ -226,6 +229,18 @@ int Bestiary::toValue(QByteArrayView cell)
 
 Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings, const QLocale& collationLocale)
 {
+    return parse(bytes, nullptr, settings, collationLocale);
+}
+
+Bestiary Bestiary::parse(QByteArray&& bytes, const BestiarySettings& settings, const QLocale& collationLocale)
+{
+    QByteArray owned = std::move(bytes);
+    return parse(owned, &owned, settings, collationLocale);
+}
+
+Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const BestiarySettings& settings,
+                         const QLocale& collationLocale)
+{
     const QByteArray separator = settings.separator.isEmpty() ? QByteArray(";") : settings.separator.toUtf8();
     const QByteArray monsterMark = [&] {
         QByteArray mark = trimmed(settings.checkMonster.toUtf8()).toByteArray();
@@ -239,8 +254,16 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
 
     std::string normalised; // every accepted row's normalised line, back to back
     normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
+    adviseHugePages(normalised.data(), normalised.capacity());
+    // A row takes a line of at least a name, a byte between any two cells up to the last column and a line end:
+    // the rows do not outgrow this bound, and the part of it never used is never touched.
     std::vector<Row> rows;
-    rows.reserve(std::size_t(bytes.size() / 32));
+    rows.reserve(std::size_t(bytes.size() / std::max<qsizetype>(qsizetype(lastColumn) + 2, 2) + 1));
+    // Its reservation is a bound, several times what a usual file takes: only the size of the file tells whether
+    // the rows will fill huge pages.
+    if (std::size_t(bytes.size()) * sizeof(Row) / 32 >= HugePageThreshold)
+        adviseHugePages(rows.data(), rows.capacity() * sizeof(Row));
+    qsizetype monsters = 0;
     // Only the cells of the configured columns are kept: a line may hold any number of cells.
     const qsizetype kindColumn = settings.checkMonsterCol;
     std::vector<qsizetype> wanted(columns.begin(), columns.end());
@@ -283,7 +306,7 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
         const bool monster =
             kindColumn >= 0 && kindColumn < cellCount && equalsUpperAscii(trimmed(cells[kindSlot]), monsterMark);
 
-        Row row{qsizetype(normalised.size()), 0, name.size(), monster, {}};
+        Row row{normalised.size(), monster, quint32(name.size()), {}};
         normalised.append(name.data(), std::size_t(name.size()));
         normalised.append(separator.constData(), std::size_t(separator.size()));
         normalised += monster ? '1' : '0';
@@ -293,20 +316,30 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
             normalised.append(separator.constData(), std::size_t(separator.size()));
             normalised.append(cell.data(), std::size_t(cell.size()));
         }
-        row.lineLength = qsizetype(normalised.size()) - row.lineOffset;
         rows.push_back(row);
+        monsters += monster ? 1 : 0;
+    }
+    // The file is not needed any more: what the lists take from it is in normalised and rows.
+    if (owner)
+        *owner = QByteArray();
+
+    std::vector<int> order;
+    {
+        std::vector<QByteArrayView> lines;
+        lines.reserve(rows.size());
+        adviseHugePages(lines.data(), lines.capacity() * sizeof(QByteArrayView));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t end = i + 1 < rows.size() ? rows[i + 1].lineOffset : normalised.size();
+            lines.emplace_back(normalised.data() + rows[i].lineOffset, qsizetype(end - rows[i].lineOffset));
+        }
+        order = LineCollation::forLocale(collationLocale).order(lines);
     }
 
-    std::vector<QByteArrayView> lines;
-    lines.reserve(rows.size());
-    for (const Row& row : rows)
-        lines.emplace_back(normalised.data() + row.lineOffset, row.lineLength);
-    const std::vector<int> order = LineCollation::forLocale(collationLocale).order(lines);
-
     Bestiary result;
-    const auto monsters = std::count_if(rows.begin(), rows.end(), [](const Row& row) { return row.monster; });
-    result.monsters.reserve(qsizetype(monsters));
-    result.npcs.reserve(qsizetype(rows.size()) - qsizetype(monsters));
+    result.monsters.reserve(monsters);
+    result.npcs.reserve(qsizetype(rows.size()) - monsters);
+    adviseHugePages(result.monsters.constData(), std::size_t(result.monsters.capacity()) * sizeof(TCharacter));
+    adviseHugePages(result.npcs.constData(), std::size_t(result.npcs.capacity()) * sizeof(TCharacter));
     for (std::size_t i = 0; i < order.size(); ++i) {
         // Sorted order visits the rows at random: ask for a row some steps ahead, and for the name of a row
         // asked for earlier.
@@ -316,7 +349,7 @@ Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings,
             __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
         const Row& row = rows[std::size_t(order[i])];
         const auto& v = row.values;
-        QString name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, row.nameLength));
+        QString name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength)));
         TCharacter character{std::move(name), v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
         (row.monster ? result.monsters : result.npcs).append(std::move(character));
     }

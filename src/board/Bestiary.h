@@ -20,12 +20,19 @@ struct Bestiary {
     // Reads bestiary bytes (taken byte for byte; names are UTF-8) with a board's column settings.
     static Bestiary parse(QByteArrayView bytes, const BestiarySettings& settings,
                           const QLocale& collationLocale = QLocale::system().collation());
+    // The same, freeing the bytes as soon as they are read, so that they and the lists are never held at once.
+    static Bestiary parse(QByteArray&& bytes, const BestiarySettings& settings,
+                          const QLocale& collationLocale = QLocale::system().collation());
 
     // The cells of one line, untrimmed, split at separator with '"' as quote character.
     static QList<QByteArray> splitLine(QByteArrayView line, QByteArrayView separator);
 
     // A value cell as a number: decimal, optional sign, leading zeros allowed, 32-bit range; else NO_VALUE.
     static int toValue(QByteArrayView cell);
+
+private:
+    static Bestiary parse(QByteArrayView bytes, QByteArray* owner, const BestiarySettings& settings,
+                          const QLocale& collationLocale);
 };
 
 } // namespace board

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 
+#include <limits>
+
 namespace board {
 
 BestiaryLoad::Content BestiaryLoad::contentOf(QByteArrayView bytes)
@@ -48,14 +50,14 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         result.reason = *reason;
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = storage::readOpenFile(file, std::numeric_limits<qint64>::max());
     if (file.error() != QFileDevice::NoError) {
         result.reason = file.errorString();
         return result;
     }
     if (content)
         *content = contentOf(bytes);
-    result.bestiary = Bestiary::parse(bytes, settings, collationLocale);
+    result.bestiary = Bestiary::parse(std::move(bytes), settings, collationLocale);
     result.status = Loaded;
     return result;
 }

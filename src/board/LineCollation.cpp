@@ -1,5 +1,7 @@
 #include "board/LineCollation.h"
 
+#include "board/HugePages.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -36,22 +38,26 @@ bool isAscii(QByteArrayView text)
     return true;
 }
 
-// A sort key in a shared byte arena. Key bytes are never 0, so the first sixteen bytes, padded with zeros,
-// order two keys correctly whenever they differ there, and most comparisons end without touching the arena.
+// A sort key: its first sixteen bytes, padded with zeros, in head and the rest in a shared byte arena. Key bytes
+// are never 0, so the heads order two keys correctly whenever they differ there, and most comparisons end
+// without touching the arena, which holds only what keys longer than their heads need.
 struct KeyRef {
     quint64 head[2];
-    quint32 offset;
-    quint32 length;
+    quint32 offset; // of the rest in the arena
+    quint32 length; // of the rest
     int line;
 };
 
 constexpr quint32 HeadBytes = 16;
 
-KeyRef makeKeyRef(const std::vector<quint8>& arena, std::size_t offset, std::size_t length, int line)
+// A key of length bytes made into a KeyRef, the part past its head appended to arena.
+KeyRef makeKeyRef(const quint8* key, std::size_t length, std::vector<quint8>& arena, int line)
 {
-    KeyRef ref{{0, 0}, static_cast<quint32>(offset), static_cast<quint32>(length), line};
+    const std::size_t rest = length > HeadBytes ? length - HeadBytes : 0;
+    KeyRef ref{{0, 0}, static_cast<quint32>(arena.size()), static_cast<quint32>(rest), line};
     for (std::size_t i = 0; i < HeadBytes; ++i)
-        ref.head[i / 8] = (ref.head[i / 8] << 8) | (i < length ? arena[offset + i] : 0u);
+        ref.head[i / 8] = (ref.head[i / 8] << 8) | (i < length ? key[i] : 0u);
+    arena.insert(arena.end(), key + length - rest, key + length);
     return ref;
 }
 
@@ -64,16 +70,14 @@ void sortKeys(std::vector<KeyRef>& keys, const std::vector<quint8>& arena)
             return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1])
             return a.head[1] < b.head[1];
-        const quint32 restA = a.length > HeadBytes ? a.length - HeadBytes : 0;
-        const quint32 restB = b.length > HeadBytes ? b.length - HeadBytes : 0;
-        const quint32 common = std::min(restA, restB);
+        const quint32 common = std::min(a.length, b.length);
         if (common > 0) {
-            const int c = std::memcmp(base + a.offset + HeadBytes, base + b.offset + HeadBytes, common);
+            const int c = std::memcmp(base + a.offset, base + b.offset, common);
             if (c != 0)
                 return c < 0;
         }
-        if (restA != restB)
-            return restA < restB;
+        if (a.length != b.length)
+            return a.length < b.length;
         return a.line < b.line;
     });
 }
@@ -243,11 +247,14 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
     for (const QByteArrayView line : lines)
         totalBytes += line.size();
 
-    // ASCII lines: one rank byte per character.
+    // ASCII lines: one rank byte per character. The arena takes only what goes past the heads; the part of its
+    // reservation never used is never touched.
     std::vector<quint8> fastArena;
     fastArena.reserve(std::size_t(totalBytes));
+    adviseHugePages(fastArena.data(), fastArena.capacity());
     std::vector<KeyRef> fast;
     fast.reserve(std::size_t(count));
+    adviseHugePages(fast.data(), fast.capacity() * sizeof(KeyRef));
     std::vector<int> others;
     for (int i = 0; i < count; ++i) {
         const QByteArrayView line = lines[std::size_t(i)];
@@ -255,17 +262,23 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
             others.push_back(i);
             continue;
         }
-        const std::size_t offset = fastArena.size();
-        fastArena.resize(offset + std::size_t(line.size()));
-        quint8* out = fastArena.data() + offset;
-        for (const char c : line) {
-            const quint8 r = d->rank[static_cast<unsigned char>(c)];
-            if (r != 0)
-                *out++ = r;
+        KeyRef ref{{0, 0}, static_cast<quint32>(fastArena.size()), 0, i};
+        const char* c = line.data();
+        const char* const end = c + line.size();
+        for (quint32 taken = 0; taken < HeadBytes && c != end; ++c) {
+            const quint8 r = d->rank[static_cast<unsigned char>(*c)];
+            if (r != 0) {
+                ref.head[taken / 8] |= quint64(r) << (56 - 8 * (taken % 8));
+                ++taken;
+            }
         }
-        const qsizetype length = out - (fastArena.data() + offset);
-        fastArena.resize(offset + std::size_t(length));
-        fast.push_back(makeKeyRef(fastArena, offset, std::size_t(length), i));
+        for (; c != end; ++c) {
+            const quint8 r = d->rank[static_cast<unsigned char>(*c)];
+            if (r != 0)
+                fastArena.push_back(r);
+        }
+        ref.length = static_cast<quint32>(fastArena.size() - ref.offset);
+        fast.push_back(ref);
     }
     sortKeys(fast, fastArena);
 
@@ -278,23 +291,21 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
     std::vector<int> slots(otherCount);
     if (d->collator) {
         std::vector<quint8> arena;
+        std::vector<quint8> key; // one line's key, reused
         std::vector<KeyRef> keys;
         keys.reserve(otherCount);
         for (std::size_t slot = 0; slot < otherCount; ++slot) {
             const QString& text = otherText[slot];
-            const std::size_t offset = arena.size();
-            int32_t capacity = int32_t(text.size()) * 4 + 32;
-            arena.resize(offset + std::size_t(capacity));
-            int32_t length =
-                ucol_getSortKey(d->collator, icuText(text), icuLength(text), arena.data() + offset, capacity);
+            const int32_t capacity = int32_t(text.size()) * 4 + 32;
+            if (key.size() < std::size_t(capacity))
+                key.resize(std::size_t(capacity));
+            int32_t length = ucol_getSortKey(d->collator, icuText(text), icuLength(text), key.data(), capacity);
             if (length > capacity) {
-                arena.resize(offset + std::size_t(length));
-                length = ucol_getSortKey(d->collator, icuText(text), icuLength(text), arena.data() + offset, length);
+                key.resize(std::size_t(length));
+                length = ucol_getSortKey(d->collator, icuText(text), icuLength(text), key.data(), length);
             }
             // The key ends with a 0 byte that comparisons by length do not need.
-            const qsizetype keyLength = std::max(length - 1, 0);
-            arena.resize(offset + std::size_t(keyLength));
-            keys.push_back(makeKeyRef(arena, offset, std::size_t(keyLength), int(slot)));
+            keys.push_back(makeKeyRef(key.data(), std::size_t(std::max(length - 1, 0)), arena, int(slot)));
         }
         sortKeys(keys, arena);
         for (std::size_t k = 0; k < otherCount; ++k)

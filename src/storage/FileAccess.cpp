@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -215,6 +216,27 @@ std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
     return std::nullopt;
 }
 
+QByteArray readOpenFile(QFile& file, qint64 limit)
+{
+    // One read into a buffer of the file's size and one byte more, which shows whether the file grew meanwhile;
+    // only then does the buffer grow.
+    QByteArray bytes(std::clamp<qint64>(file.size() - file.pos() + 1, 1, limit), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled >= limit)
+                break;
+            bytes.resize(std::min(limit, filled + std::max<qint64>(filled / 2, 64 * 1024)));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
 QByteArray readRegularFile(const QString& path, qint64 maxSize)
 {
     const auto readFailed = [&path](const QString& reason) {
@@ -223,24 +245,11 @@ QByteArray readRegularFile(const QString& path, qint64 maxSize)
     QFile file(path);
     if (const std::optional<QString> reason = openRegularFile(file, maxSize))
         throw readFailed(*reason);
-    if (maxSize < 0) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw readFailed(file.errorString());
-        return bytes;
-    }
     // A file that grows while it is read is still held to the limit: never more than one byte past it is read.
-    QByteArray bytes;
-    bytes.reserve(std::min(file.size(), maxSize) + 1);
-    while (bytes.size() <= maxSize) {
-        const QByteArray chunk = file.read(std::min<qint64>(1024 * 1024, maxSize + 1 - bytes.size()));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
+    const QByteArray bytes = readOpenFile(file, maxSize < 0 ? std::numeric_limits<qint64>::max() : maxSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw readFailed(file.errorString());
-    if (bytes.size() > maxSize)
+    if (maxSize >= 0 && bytes.size() > maxSize)
         throw readFailed(tooLarge(maxSize));
     return bytes;
 }

@@ -30,6 +30,9 @@ bool isTemporaryFileName(QStringView fileName);
 // could block. Returns the reason when the file is refused or cannot be opened.
 std::optional<QString> openRegularFile(QFile& file, qint64 maxSize = -1);
 
+// The rest of an open file, read into a buffer sized from the file, at most limit bytes.
+QByteArray readOpenFile(QFile& file, qint64 limit);
+
 // The whole content of the regular file at path (see openRegularFile); throws storage::IoError naming path.
 QByteArray readRegularFile(const QString& path, qint64 maxSize = -1);
 

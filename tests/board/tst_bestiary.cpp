@@ -364,18 +364,22 @@ void TestBestiary::readsFixtureWithMixedLineEnds()
              (QStringList{u"Äffin:0,5,7,_,12,_,_"_s, u"Ork:18,9,11,9,8,_,_"_s, u"Troll:40,10,14,-2,7,_,_"_s}));
 }
 
-// The line order equals a stable sort with QCollator (case ignored) for many locales and mixes of text.
+// The line order equals a stable sort with QCollator (case ignored) for many locales and mixes of text, for
+// short lines and for long ones that share long beginnings, whose keys differ only past their first sixteen bytes.
 void TestBestiary::ordersLikeQCollator_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("nonAsciiPercent");
+    QTest::addColumn<bool>("longLines");
 
     const QList<QByteArray> locales = {"C",     "de_DE", "en_US", "fr_FR", "sv_SE",
                                        "da_DK", "cs_CZ", "tr_TR", "lt_LT", "ja_JP"};
     for (const QByteArray& locale : locales) {
         for (const int percent : {0, 1, 30, 100}) {
             QTest::addRow("%s, %d%% beyond ASCII", locale.constData(), percent)
-                << QString::fromLatin1(locale) << percent;
+                << QString::fromLatin1(locale) << percent << false;
+            QTest::addRow("%s, %d%% beyond ASCII, long lines", locale.constData(), percent)
+                << QString::fromLatin1(locale) << percent << true;
         }
     }
 }
@@ -384,8 +388,12 @@ void TestBestiary::ordersLikeQCollator()
 {
     QFETCH(QString, locale);
     QFETCH(int, nonAsciiPercent);
+    QFETCH(bool, longLines);
 
-    // Short lines over small alphabets, so that ties, prefixes and case pairs are frequent.
+    // Short lines over small alphabets, so that ties, prefixes and case pairs are frequent; long lines begin
+    // with one of a few long beginnings, in either case.
+    const QStringList beginnings = {u"Goblin Krieger;0;12;"_s, u"goblin krieger;1;12;"_s,
+                                    u"Goblin Kriegerin;0;1"_s, u"Schwarzer Drache;1;"_s, u"\x01Schwarzer Drache;1;"_s};
     const QStringList ascii =
         QString::fromLatin1("a A b c C h ch aa i I y z Z 0 1 9 ; , - + # \" _ \t \x01 \x7f ~ .").split(u' ') << u" "_s;
     const QStringList other = u"ä Ä ö ß é ø å č ı İ Ω ẞ ﬁ 😀"_s.split(u' ');
@@ -393,7 +401,7 @@ void TestBestiary::ordersLikeQCollator()
     QStringList lines;
     for (int i = 0; i < 3000; ++i) {
         const bool beyond = int(random.bounded(100)) < nonAsciiPercent;
-        QString line;
+        QString line = longLines ? beginnings.at(int(random.bounded(qsizetype(beginnings.size())))) : QString();
         const int length = 1 + int(random.bounded(7));
         for (int k = 0; k < length; ++k)
             line += ascii.at(int(random.bounded(qsizetype(ascii.size()))));
