@@ -1,7 +1,9 @@
 // What a user waits for, each beside its floor from the same run: start-up to the start window's first paint,
 // Enter to the board window's first paint, picks and keystrokes in a large creature box, and peak memory.
 // Every case that a user meets in a fresh process runs in a fresh child process; the cases take turns, and the
-// figures are medians. Prints its figures; asserts nothing.
+// figures are medians. A board is opened as a user opens it, selected some time before the Enter, which gives the
+// program time to read its bestiary ahead; the same opens with the board selected by the Enter itself show what
+// is left without that time. Prints its figures; asserts nothing.
 //
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
 //        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
@@ -484,6 +486,8 @@ int main(int argc, char** argv)
                 continue; // the largest case takes seconds a run: half the rounds are enough
             maybe(QStringLiteral("open %1").arg(lines),
                   {QStringLiteral("open"), folders[lines], QStringLiteral("bench")});
+            maybe(QStringLiteral("cold %1").arg(lines),
+                  {QStringLiteral("open"), folders[lines], QStringLiteral("bench"), QStringLiteral("0")});
             maybe(QStringLiteral("read %1").arg(lines), {QStringLiteral("read"), folders[lines]});
         }
     }
@@ -504,7 +508,10 @@ int main(int argc, char** argv)
     for (const int lines : OpenSizes) {
         const QString open = QStringLiteral("open %1").arg(lines);
         const QString read = QStringLiteral("read %1").arg(lines);
+        const QString cold = QStringLiteral("cold %1").arg(lines);
         line(QStringLiteral("open, %1 lines, Enter to board painted").arg(lines), wall(open), cpu(open),
+             QStringLiteral("read and sort"), wall(read));
+        line(QStringLiteral("  same, board selected with the Enter"), wall(cold), cpu(cold),
              QStringLiteral("read and sort"), wall(read));
         if (lines == 1024)
             line(QStringLiteral("  same, goal floor 2 x empty + read and sort"), wall(open), cpu(open),
@@ -515,7 +522,8 @@ int main(int argc, char** argv)
     std::printf("peak memory, MiB (floor: empty window %.1f)\n", emptyPeak);
     for (const QString& key :
          {QStringLiteral("start"), QStringLiteral("sample"), QStringLiteral("open 1024"), QStringLiteral("open 8192"),
-          QStringLiteral("open 65536"), QStringLiteral("open 1048576")})
+          QStringLiteral("open 65536"), QStringLiteral("open 1048576"), QStringLiteral("cold 65536"),
+          QStringLiteral("cold 1048576")})
         std::printf("  %-20s %8.1f  ratio %.2f\n", qPrintable(key), peak(key), peak(key) / emptyPeak);
     std::fflush(stdout);
 
