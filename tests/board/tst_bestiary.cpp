@@ -392,8 +392,8 @@ void TestBestiary::ordersLikeQCollator()
 
     // Short lines over small alphabets, so that ties, prefixes and case pairs are frequent; long lines begin
     // with one of a few long beginnings, in either case.
-    const QStringList beginnings = {u"Goblin Krieger;0;12;"_s, u"goblin krieger;1;12;"_s,
-                                    u"Goblin Kriegerin;0;1"_s, u"Schwarzer Drache;1;"_s, u"\x01Schwarzer Drache;1;"_s};
+    const QStringList beginnings = {u"Goblin Krieger;0;12;"_s, u"goblin krieger;1;12;"_s, u"Goblin Kriegerin;0;1"_s,
+                                    u"Schwarzer Drache;1;"_s, u"\x01Schwarzer Drache;1;"_s};
     const QStringList ascii =
         QString::fromLatin1("a A b c C h ch aa i I y z Z 0 1 9 ; , - + # \" _ \t \x01 \x7f ~ .").split(u' ') << u" "_s;
     const QStringList other = u"ä Ä ö ß é ø å č ı İ Ω ẞ ﬁ 😀"_s.split(u' ');
