@@ -139,9 +139,9 @@ void CreatureBox::changeEvent(QEvent* event)
 
 void CreatureBox::completionPrefixSet(const QString& prefix)
 {
-    // While a board loads, every box is set to its blank entry; the index of a large list is then still being
-    // built, and nothing needs the completion before the next key.
-    if (m_inputDepth > 0 || (m_names && m_names->isIndexReady()))
+    // Only keys use the completion, and each key brings it up to date first; a pick, or a board setting every box
+    // to its blank entry, leaves the looking up to the next key.
+    if (m_inputDepth > 0)
         findCompletion(prefix);
     else
         m_completionStale = true;

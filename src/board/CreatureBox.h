@@ -63,8 +63,7 @@ private:
     QStringListModel* m_completion = nullptr;
     Completer* m_completer = nullptr;
     int m_completionRow = -1;
-    // The completer's text changed, or the names did, while the index was not ready; looked up before the next
-    // key needs it.
+    // The completer's text changed outside a key, or the names did; looked up before the next key needs it.
     bool m_completionStale = false;
     int m_inputDepth = 0;
     bool m_popupBuilt = false;
