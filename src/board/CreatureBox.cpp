@@ -37,17 +37,6 @@ private:
 
 CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
 {
-    // QComboBox::setEditable would build the list's popup at once, for a style whose closed boxes open a popup
-    // menu; the edit line alone makes the box editable, and showPopup() builds the list.
-    auto* edit = new QLineEdit(this);
-    edit->setPalette(palette());
-    setLineEdit(edit);
-    setInsertPolicy(QComboBox::NoInsert);
-    // The wheel only passes over a creature box: it neither takes the focus from the field being typed in nor
-    // changes the entry.
-    setFocusPolicy(Qt::StrongFocus);
-    lineEdit()->installEventFilter(this);
-
     // Typing completes the name with the first entry from the top that begins with it, case ignored. Being
     // case-insensitive, the completer also makes Enter and leaving the box find a typed name in any case.
     m_completion = new QStringListModel(this);
@@ -56,7 +45,20 @@ CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
     m_completer->setCompletionMode(QCompleter::InlineCompletion);
     m_completer->setFilterMode(Qt::MatchStartsWith);
     m_completer->setModelSorting(QCompleter::UnsortedModel);
+
+    // QComboBox::setEditable would build the list's popup at once, for a style whose closed boxes open a popup
+    // menu; the edit line alone makes the box editable, and showPopup() builds the list. Coming with its
+    // completer, the edit line gets no default completer of QComboBox's.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(m_completer);
+    setLineEdit(edit);
     setCompleter(m_completer);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The wheel only passes over a creature box: it neither takes the focus from the field being typed in nor
+    // changes the entry.
+    setFocusPolicy(Qt::StrongFocus);
+    lineEdit()->installEventFilter(this);
 }
 
 void CreatureBox::setNames(CreatureNames* names)

@@ -194,9 +194,9 @@ void TestCreatureBox::behavesAsACompletingComboBox()
     QCOMPARE(actual, expected);
 }
 
-// A creature box builds no list until it is first opened; the list it then opens follows the mouse, scrolls,
-// frames and draws its entries as the list of an editable combo box built the usual way, at least 250 pixels
-// wide.
+// A creature box holds no completer besides its own and builds no list until it is first opened; the list it
+// then opens follows the mouse, scrolls, frames and draws its entries as the list of an editable combo box built
+// the usual way, at least 250 pixels wide.
 void TestCreatureBox::listIsBuiltWhenFirstOpened()
 {
     QStringList names = largeList().mid(0, 40);
@@ -222,6 +222,8 @@ void TestCreatureBox::listIsBuiltWhenFirstOpened()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(box->findChildren<QAbstractItemView*>().isEmpty());
+    // Nor does it hold a completer besides its own.
+    QCOMPARE(box->findChildren<QCompleter*>(), QList<QCompleter*>{box->completer()});
 
     if (auto* list = qobject_cast<QListView*>(reference->view()))
         list->setUniformItemSizes(true);
