@@ -248,6 +248,8 @@ void TestCreatureBox::listIsBuiltWhenFirstOpened()
     QCOMPARE(actualFrame->lineWidth(), expectedFrame->lineWidth());
     QCOMPARE(actualFrame->size(), expectedFrame->size());
     QCOMPARE(actual->font(), expected->font());
+    QCOMPARE(QByteArray(actual->itemDelegate()->metaObject()->className()),
+             QByteArray(expected->itemDelegate()->metaObject()->className()));
     QCOMPARE(images.at(1), images.at(0));
 }
 
