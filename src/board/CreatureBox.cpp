@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -128,8 +129,9 @@ void CreatureBox::showPopup()
 
 void CreatureBox::changeEvent(QEvent* event)
 {
-    // QComboBox would build the list to hand it the new font; a list built later takes the box's font then.
-    if (event->type() == QEvent::FontChange && !m_popupBuilt) {
+    // QComboBox would build the list to hand it the new font; a list built later takes the box's font then. The
+    // list's frame is the box's only child frame.
+    if (event->type() == QEvent::FontChange && !findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
         // What QComboBox does on a new font besides: the edit line is placed again.
         QResizeEvent resize(size(), size());
         QComboBox::resizeEvent(&resize);

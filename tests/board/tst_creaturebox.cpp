@@ -196,7 +196,7 @@ void TestCreatureBox::behavesAsACompletingComboBox()
 
 // A creature box holds no completer besides its own and builds no list until it is first opened; the list it
 // then opens follows the mouse, scrolls, frames and draws its entries as the list of an editable combo box built
-// the usual way, at least 250 pixels wide.
+// the usual way, at least 250 pixels wide, before and after a new font.
 void TestCreatureBox::listIsBuiltWhenFirstOpened()
 {
     QStringList names = largeList().mid(0, 40);
@@ -250,6 +250,22 @@ void TestCreatureBox::listIsBuiltWhenFirstOpened()
     QCOMPARE(actual->font(), expected->font());
     QCOMPARE(QByteArray(actual->itemDelegate()->metaObject()->className()),
              QByteArray(expected->itemDelegate()->metaObject()->className()));
+    QCOMPARE(images.at(1), images.at(0));
+
+    // A font given once the lists are built reaches both lists alike.
+    font.setPointSize(9);
+    font.setItalic(false);
+    images.clear();
+    for (QComboBox* each : {reference, static_cast<QComboBox*>(box)}) {
+        each->hidePopup();
+        QTRY_VERIFY(!each->view()->isVisible());
+        each->setFont(font);
+        each->showPopup();
+        QTRY_VERIFY(each->view()->isVisible());
+        images.append(each->view()->window()->grab().toImage());
+    }
+    QCOMPARE(actual->font(), expected->font());
+    QCOMPARE(actualFrame->size(), expectedFrame->size());
     QCOMPARE(images.at(1), images.at(0));
 }
 
