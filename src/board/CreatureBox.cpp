@@ -9,12 +9,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QListView>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QStringListModel>
 #include <QWheelEvent>
 
 #include <algorithm>

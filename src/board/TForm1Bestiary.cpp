@@ -120,6 +120,7 @@ void TForm1::resetCreatureBoxes()
                 continue;
             // The boxes of a row kind share one list instead of holding thousands of copies each.
             CreatureNames* names = board::kindOfRow(row) == board::CombatantKind::Npc ? m_npcNames : m_monsterNames;
+            // Each box sets up its list itself, when it is first opened.
             if (box->model() != names)
                 box->setNames(names);
             box->setEditText(QString());

@@ -17,15 +17,18 @@ const QStringList kNames = {
     "Ork",      "Straße",   "STRASSE", "straße", "1 Zwerg", "#Geist", "_x",    "Zombie",     "zombie",
     "ÖL",       "öl",       "Ölgötze", "𐐀x",     "𐐨x",      "ǅemal",  "ǆemal", "Dželo",      "ﬀoo",
     "İstanbul", "istanbul", "ΣΟΦΙΑ",   "σοφια",  "ςοφ",     "",       "Ork",   "Zz zuletzt", "ıstanbul",
-    "ISTANBUL", "Kobold", "kobold", "ſtraße", "Orkß",  "orkSS",  "𐐀",     "@x",         "`x",
+    "ISTANBUL", "Kobold",   "kobold",  "ſtraße", "Orkß",    "orkSS",  "𐐀",     "@x",         "`x",
 };
 
 const QStringList kPrefixes = {
-    "",           " ",     "a",      "AB", "abä", "ABÄ", "ä",  "Ä",  "or",  "ORK", "orkan", "orkans", "x", "zz",
-    "ZZ ZULETZT", "straß", "STRASS", "ss", "1",   "#",   "_",  "ö",  "ÖLG", "𐐨",   "𐐀",     "𐐀X",     "σ", "Σ",
-    "ς",          "i",     "İ",      "ǅ",  "ǆ",   "Ǆ",   "dž", "dz", "ﬀ",   "ff",  "ȥ",     "Zombie",
-    "ı",          "I",     "ıs",     "k",  "K",   "K", "kob", "s", "ſ", "ſt", "orkß", "ORKSS", "@", "`",
-    "\U00010400", QString(QChar(0xD801)), "𐐨X",
+    "",       " ",   "a",     "AB",     "abä", "ABÄ", "ä",          "Ä",
+    "or",     "ORK", "orkan", "orkans", "x",   "zz",  "ZZ ZULETZT", "straß",
+    "STRASS", "ss",  "1",     "#",      "_",   "ö",   "ÖLG",        "𐐨",
+    "𐐀",      "𐐀X",  "σ",     "Σ",      "ς",   "i",   "İ",          "ǅ",
+    "ǆ",      "Ǆ",   "dž",    "dz",     "ﬀ",   "ff",  "ȥ",          "Zombie",
+    "ı",      "I",   "ıs",    "k",      "K",   "K",   "kob",        "s",
+    "ſ",      "ſt",  "orkß",  "ORKSS",  "@",   "`",   "\U00010400", QString(QChar(0xD801)),
+    "𐐨X",
 };
 
 // Names made of few letters, so that many begin alike and many repeat.
@@ -152,8 +155,7 @@ void TestNameIndex::scanFindsWhatTheIndexFinds()
                  qPrintable(where));
         QVERIFY2(board::NameScan::nextStartingWith(names, prefix, from) == index.nextStartingWith(prefix, from),
                  qPrintable(where));
-        QVERIFY2(board::NameScan::previousStartingWith(names, prefix, from) ==
-                     index.previousStartingWith(prefix, from),
+        QVERIFY2(board::NameScan::previousStartingWith(names, prefix, from) == index.previousStartingWith(prefix, from),
                  qPrintable(where));
     }
     for (int row : scanStartingWith(names, prefix)) {
