@@ -2,14 +2,22 @@
 
 #include "board/CreatureNames.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QStringListModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 // A completer that tells its box each text it is given to complete, before it searches its small model: Qt's
 // QCompleter::setCompletionPrefix passes every new text through splitPath, whoever calls it (the line edit
@@ -30,13 +38,6 @@ private:
 
 CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // The wheel only passes over a creature box: it neither takes the focus from the field being typed in nor
-    // changes the entry.
-    setFocusPolicy(Qt::StrongFocus);
-    lineEdit()->installEventFilter(this);
-
     // Typing completes the name with the first entry from the top that begins with it, case ignored. Being
     // case-insensitive, the completer also makes Enter and leaving the box find a typed name in any case.
     m_completion = new QStringListModel(this);
@@ -45,7 +46,20 @@ CreatureBox::CreatureBox(QWidget* parent) : QComboBox(parent)
     m_completer->setCompletionMode(QCompleter::InlineCompletion);
     m_completer->setFilterMode(Qt::MatchStartsWith);
     m_completer->setModelSorting(QCompleter::UnsortedModel);
+
+    // QComboBox::setEditable would build the list's popup at once, for a style whose closed boxes open a popup
+    // menu; the edit line alone makes the box editable, and showPopup() builds the list. Coming with its
+    // completer, the edit line gets no default completer of QComboBox's.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(m_completer);
+    setLineEdit(edit);
     setCompleter(m_completer);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The wheel only passes over a creature box: it neither takes the focus from the field being typed in nor
+    // changes the entry.
+    setFocusPolicy(Qt::StrongFocus);
+    lineEdit()->installEventFilter(this);
 }
 
 void CreatureBox::setNames(CreatureNames* names)
@@ -69,11 +83,69 @@ void CreatureBox::setNames(CreatureNames* names)
     m_completionStale = true;
 }
 
+void CreatureBox::sizeByDesign() const
+{
+    // Sizes come from the design, never from measuring every creature's name. Setting that builds the list, so
+    // it is set when a size or the list is first asked for.
+    if (m_sizedByDesign)
+        return;
+    m_sizedByDesign = true;
+    const_cast<CreatureBox*>(this)->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+QSize CreatureBox::sizeHint() const
+{
+    sizeByDesign();
+    return QComboBox::sizeHint();
+}
+
+QSize CreatureBox::minimumSizeHint() const
+{
+    sizeByDesign();
+    return QComboBox::minimumSizeHint();
+}
+
+void CreatureBox::showPopup()
+{
+    sizeByDesign();
+    if (!m_popupBuilt) {
+        m_popupBuilt = true;
+        QAbstractItemView* list = view();
+        // Built before the box was editable, as QComboBox::setEditable does, the list of a style that opens a
+        // popup menu for a closed box follows the mouse.
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.editable = false;
+        if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
+            list->setMouseTracking(true);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A list of thousands of entries is not measured row by row.
+        if (auto* listView = qobject_cast<QListView*>(list))
+            listView->setUniformItemSizes(true);
+    }
+    view()->setMinimumWidth(std::max(PopupMinimumWidth, width() + 1));
+    QComboBox::showPopup();
+}
+
+void CreatureBox::changeEvent(QEvent* event)
+{
+    // QComboBox would build the list to hand it the new font; a list built later takes the box's font then. The
+    // list's frame is the box's only child frame.
+    if (event->type() == QEvent::FontChange && !findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // What QComboBox does on a new font besides: the edit line is placed again.
+        QResizeEvent resize(size(), size());
+        QComboBox::resizeEvent(&resize);
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void CreatureBox::completionPrefixSet(const QString& prefix)
 {
-    // While a board loads, every box is set to its blank entry; the index of a large list is then still being
-    // built, and nothing needs the completion before the next key.
-    if (m_inputDepth > 0 || (m_names && m_names->isIndexReady()))
+    // Only keys use the completion, and each key brings it up to date first; a pick, or a board setting every box
+    // to its blank entry, leaves the looking up to the next key.
+    if (m_inputDepth > 0)
         findCompletion(prefix);
     else
         m_completionStale = true;
@@ -82,7 +154,7 @@ void CreatureBox::completionPrefixSet(const QString& prefix)
 void CreatureBox::findCompletion(const QString& prefix)
 {
     m_completionStale = false;
-    showCompletion(m_names ? m_names->names().firstStartingWith(prefix) : -1);
+    showCompletion(m_names ? m_names->firstStartingWith(prefix) : -1);
 }
 
 void CreatureBox::updateCompletion()
@@ -120,9 +192,8 @@ int CreatureBox::prepareStep(bool forward)
     if (text.compare(m_completer->currentCompletion(), Qt::CaseInsensitive) != 0 ||
         before.compare(prefix, Qt::CaseInsensitive) != 0)
         return -1;
-    const board::NameIndex& index = m_names->names();
-    const int next =
-        forward ? index.nextStartingWith(prefix, m_completionRow) : index.previousStartingWith(prefix, m_completionRow);
+    const int next = forward ? m_names->nextStartingWith(prefix, m_completionRow)
+                             : m_names->previousStartingWith(prefix, m_completionRow);
     // Offered as the completer's second entry, the one Qt steps to in either direction.
     if (next >= 0)
         showCompletion(m_completionRow, next);

@@ -26,7 +26,17 @@ public:
     // Offers names, which other boxes may share; use this instead of setModel().
     void setNames(CreatureNames* names);
 
+    // The open list is at least this wide, and wider than the box.
+    static constexpr int PopupMinimumWidth = 250;
+
+    // Opens the list, set up on its first opening: most boxes of a board are never opened, and their lists are
+    // not built before.
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -42,6 +52,7 @@ private:
     void findCompletion(const QString& prefix);
     void updateCompletion();
     void showCompletion(int row, int nextRow = -1);
+    void sizeByDesign() const;
     // Before Ctrl+Up/Down: offers the entry to step to, when the line edit is going to step; that entry or -1.
     int prepareStep(bool forward);
     // Runs Qt's handling of a key or input method event, during which a new completion is looked up at once.
@@ -52,10 +63,11 @@ private:
     QStringListModel* m_completion = nullptr;
     Completer* m_completer = nullptr;
     int m_completionRow = -1;
-    // The completer's text changed, or the names did, while the index was not ready; looked up before the next
-    // key needs it.
+    // The completer's text changed outside a key, or the names did; looked up before the next key needs it.
     bool m_completionStale = false;
     int m_inputDepth = 0;
+    bool m_popupBuilt = false;
+    mutable bool m_sizedByDesign = false;
 
     // The focus came with a mouse press whose release has not been seen yet.
     enum class MouseEntry { None, Focused, Pressed };

@@ -42,6 +42,41 @@ bool CreatureNames::isIndexReady() const
     return m_building.valid() && m_building.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+const board::NameIndex* CreatureNames::readyIndex() const
+{
+    if (m_building.valid() && !isIndexReady())
+        return nullptr;
+    return &names();
+}
+
+int CreatureNames::firstStartingWith(QStringView prefix, int from) const
+{
+    if (const board::NameIndex* index = readyIndex())
+        return index->firstStartingWith(prefix, from);
+    return board::NameScan::firstStartingWith(stringList(), prefix, from);
+}
+
+int CreatureNames::firstEqualTo(QStringView text, int from) const
+{
+    if (const board::NameIndex* index = readyIndex())
+        return index->firstEqualTo(text, from);
+    return board::NameScan::firstEqualTo(stringList(), text, from);
+}
+
+int CreatureNames::nextStartingWith(QStringView prefix, int row) const
+{
+    if (const board::NameIndex* index = readyIndex())
+        return index->nextStartingWith(prefix, row);
+    return board::NameScan::nextStartingWith(stringList(), prefix, row);
+}
+
+int CreatureNames::previousStartingWith(QStringView prefix, int row) const
+{
+    if (const board::NameIndex* index = readyIndex())
+        return index->previousStartingWith(prefix, row);
+    return board::NameScan::previousStartingWith(stringList(), prefix, row);
+}
+
 const board::NameIndex& CreatureNames::names() const
 {
     if (!m_index) {
@@ -64,9 +99,8 @@ QModelIndexList CreatureNames::match(const QModelIndex& start, int role, const Q
         return QStringListModel::match(start, role, value, hits, flags);
 
     const QString text = value.toString();
-    const board::NameIndex& index = names();
     const auto find = [&](int from) {
-        return type == Qt::MatchFixedString ? index.firstEqualTo(text, from) : index.firstStartingWith(text, from);
+        return type == Qt::MatchFixedString ? firstEqualTo(text, from) : firstStartingWith(text, from);
     };
     int row = find(start.row());
     // A search with wrapping goes on at the top once it has passed the last row.

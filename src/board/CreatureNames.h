@@ -11,17 +11,24 @@
 // name by its beginning or as a whole without going through the whole list.
 //
 // A large list gets its index built on a worker thread as soon as it is set, while the board is being shown;
-// whoever needs the index before it is ready waits for it. A small list builds it when first asked.
+// until it is ready, names are found by going through the list, which a user typing right away would wait for
+// far less than for the index. A small list builds its index when first asked.
 class CreatureNames : public QStringListModel {
     Q_OBJECT
 public:
     explicit CreatureNames(QObject* parent = nullptr);
     ~CreatureNames() override;
 
-    // The index of the current names.
+    // The index of the current names, waiting for it if it is being built.
     const board::NameIndex& names() const;
     // Whether names() can answer without building or waiting.
     bool isIndexReady() const;
+
+    // As the index's functions of the same names, without waiting for the index.
+    int firstStartingWith(QStringView prefix, int from = 0) const;
+    int firstEqualTo(QStringView text, int from = 0) const;
+    int nextStartingWith(QStringView prefix, int row) const;
+    int previousStartingWith(QStringView prefix, int row) const;
 
     // Finding a whole name or a beginning, case ignored, from the top or from a row on, takes the index;
     // QComboBox::findText and a list's type-ahead search both come this way.
@@ -30,6 +37,8 @@ public:
 
 private:
     void invalidate();
+    // The index when it can answer at once, else null.
+    const board::NameIndex* readyIndex() const;
 
     mutable std::optional<board::NameIndex> m_index;
     mutable std::future<board::NameIndex> m_building;

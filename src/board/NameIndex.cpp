@@ -12,6 +12,31 @@ int compareCaseless(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive);
 }
 
+// Whether name begins with prefix, case ignored, as NameIndex decides. QString folds the case of each code unit
+// on its own (a low surrogate together with the high one before it), so a pair of ASCII units that differ
+// after folding them as ASCII proves a mismatch, and a prefix of ASCII units equal so proves a match. Any other
+// difference is left to QString.
+bool startsWithCaseless(QStringView name, QStringView prefix)
+{
+    const qsizetype size = prefix.size();
+    if (name.size() < size)
+        return false;
+    const char16_t* n = name.utf16();
+    const char16_t* p = prefix.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t a = n[i];
+        const char16_t b = p[i];
+        // Equal units fold alike: every unit before them was equal too, or ASCII and so no high surrogate.
+        if (a == b)
+            continue;
+        if ((a | b) >= 0x80)
+            return name.left(size).compare(prefix, Qt::CaseInsensitive) == 0;
+        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < u'a' || (a | 0x20) > u'z')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 NameIndex::NameIndex(const QStringList& names) : m_names(names)
@@ -140,5 +165,47 @@ int NameIndex::previousStartingWith(QStringView prefix, int row) const
     const int result = previous != -1 ? previous : last;
     return result == row ? -1 : result;
 }
+
+namespace NameScan {
+
+int firstStartingWith(const QStringList& names, QStringView prefix, int from)
+{
+    for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
+        if (startsWithCaseless(names.at(row), prefix))
+            return int(row);
+    return -1;
+}
+
+int firstEqualTo(const QStringList& names, QStringView text, int from)
+{
+    for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
+        if (names.at(row).size() == text.size() && startsWithCaseless(names.at(row), text))
+            return int(row);
+    return -1;
+}
+
+int nextStartingWith(const QStringList& names, QStringView prefix, int row)
+{
+    int next = firstStartingWith(names, prefix, row + 1);
+    if (next < 0)
+        next = firstStartingWith(names, prefix, 0);
+    return next == row ? -1 : next;
+}
+
+int previousStartingWith(const QStringList& names, QStringView prefix, int row)
+{
+    const auto lastBefore = [&](qsizetype end) {
+        for (qsizetype at = std::min(end, names.size()) - 1; at >= 0; --at)
+            if (startsWithCaseless(names.at(at), prefix))
+                return int(at);
+        return -1;
+    };
+    int previous = lastBefore(row);
+    if (previous < 0)
+        previous = lastBefore(names.size());
+    return previous == row ? -1 : previous;
+}
+
+} // namespace NameScan
 
 } // namespace board

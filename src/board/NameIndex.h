@@ -46,4 +46,14 @@ private:
     std::vector<int> m_tree;
 };
 
+// The same answers as NameIndex gives, found by going through the names in list order: for a list whose index is
+// not built yet. Most names are told apart from the text by a plain ASCII comparison; where that cannot decide,
+// QString's own case-insensitive comparison does.
+namespace NameScan {
+int firstStartingWith(const QStringList& names, QStringView prefix, int from = 0);
+int firstEqualTo(const QStringList& names, QStringView text, int from = 0);
+int nextStartingWith(const QStringList& names, QStringView prefix, int row);
+int previousStartingWith(const QStringList& names, QStringView prefix, int row);
+} // namespace NameScan
+
 } // namespace board

@@ -13,11 +13,9 @@
 #include "ui/Dialogs.h"
 #include "ui/Tag.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -30,7 +28,6 @@ namespace {
 
 // Item 0 of every creature box: choosing it empties the panel.
 const QString BlankEntry = QStringLiteral(" ");
-constexpr int ChoiceListMinimumWidth = 250;
 
 QStringList choiceItems(const QList<TCharacter>& creatures)
 {
@@ -128,15 +125,10 @@ void TForm1::resetCreatureBoxes()
                 continue;
             // The boxes of a row kind share one list instead of holding thousands of copies each.
             CreatureNames* names = board::kindOfRow(row) == board::CombatantKind::Npc ? m_npcNames : m_monsterNames;
-            if (box->model() != names) {
+            // Each box sets up its list itself, when it is first opened.
+            if (box->model() != names)
                 box->setNames(names);
-                // Sizes come from the design, never from measuring every creature's name.
-                box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-                if (auto* list = qobject_cast<QListView*>(box->view()))
-                    list->setUniformItemSizes(true);
-            }
             box->setEditText(QString());
-            box->view()->setMinimumWidth(std::max(ChoiceListMinimumWidth, box->width() + 1));
             QPalette palette = box->palette();
             palette.setColor(QPalette::Base, Qt::white);
             box->setPalette(palette);

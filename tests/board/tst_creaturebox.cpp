@@ -111,6 +111,9 @@ class TestCreatureBox : public QObject {
 private Q_SLOTS:
     void behavesAsACompletingComboBox_data();
     void behavesAsACompletingComboBox();
+    void listIsBuiltWhenFirstOpened();
+    void typingRightAfterTheListWasSetCompletes_data();
+    void typingRightAfterTheListWasSetCompletes();
 };
 
 // Typing, input method text, Ctrl+Up/Down, Backspace, Enter, leaving the box and picks in a creature box of
@@ -189,6 +192,135 @@ void TestCreatureBox::behavesAsACompletingComboBox()
     const QStringList expected = run(reference, elsewhere, steps);
     const QStringList actual = run(box, elsewhere, steps);
     QCOMPARE(actual, expected);
+}
+
+// A creature box holds no completer besides its own and builds no list until it is first opened; the list it
+// then opens follows the mouse, scrolls, frames and draws its entries as the list of an editable combo box built
+// the usual way, at least 250 pixels wide, before and after a new font.
+void TestCreatureBox::listIsBuiltWhenFirstOpened()
+{
+    QStringList names = largeList().mid(0, 40);
+
+    // Placed as on the board, where no layout asks the boxes for their sizes.
+    QWidget window;
+    window.resize(400, 300);
+    auto* reference = new QComboBox(&window);
+    reference->setEditable(true);
+    reference->setModel(new QStringListModel(names, reference));
+    reference->setGeometry(10, 10, 150, 28);
+    auto* box = new CreatureBox(&window);
+    auto* indexedNames = new CreatureNames(box);
+    indexedNames->setStringList(names);
+    box->setNames(indexedNames);
+    box->setGeometry(10, 50, 150, 28);
+    // As on the board, the boxes are given a font of their own.
+    QFont font = box->font();
+    font.setPointSize(15);
+    font.setItalic(true);
+    for (QComboBox* each : {reference, static_cast<QComboBox*>(box)})
+        each->setFont(font);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(box->findChildren<QAbstractItemView*>().isEmpty());
+    // Nor does it hold a completer besides its own.
+    QCOMPARE(box->findChildren<QCompleter*>(), QList<QCompleter*>{box->completer()});
+
+    if (auto* list = qobject_cast<QListView*>(reference->view()))
+        list->setUniformItemSizes(true);
+    reference->view()->setMinimumWidth(std::max(CreatureBox::PopupMinimumWidth, reference->width() + 1));
+    QList<QImage> images;
+    for (QComboBox* each : {reference, static_cast<QComboBox*>(box)}) {
+        each->showPopup();
+        QAbstractItemView* view = each->view();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->width() >= CreatureBox::PopupMinimumWidth);
+        images.append(view->window()->grab().toImage());
+    }
+    QAbstractItemView* expected = reference->view();
+    QAbstractItemView* actual = box->view();
+    QCOMPARE(actual->hasMouseTracking(), expected->hasMouseTracking());
+    QCOMPARE(actual->verticalScrollBarPolicy(), expected->verticalScrollBarPolicy());
+    QCOMPARE(qobject_cast<QListView*>(actual)->uniformItemSizes(), true);
+    const auto* expectedFrame = qobject_cast<QFrame*>(expected->window());
+    const auto* actualFrame = qobject_cast<QFrame*>(actual->window());
+    QVERIFY(expectedFrame && actualFrame);
+    QCOMPARE(actualFrame->frameStyle(), expectedFrame->frameStyle());
+    QCOMPARE(actualFrame->lineWidth(), expectedFrame->lineWidth());
+    QCOMPARE(actualFrame->size(), expectedFrame->size());
+    QCOMPARE(actual->font(), expected->font());
+    QCOMPARE(QByteArray(actual->itemDelegate()->metaObject()->className()),
+             QByteArray(expected->itemDelegate()->metaObject()->className()));
+    QCOMPARE(images.at(1), images.at(0));
+
+    // A font given once the lists are built reaches both lists alike.
+    font.setPointSize(9);
+    font.setItalic(false);
+    images.clear();
+    for (QComboBox* each : {reference, static_cast<QComboBox*>(box)}) {
+        each->hidePopup();
+        QTRY_VERIFY(!each->view()->isVisible());
+        each->setFont(font);
+        each->showPopup();
+        QTRY_VERIFY(each->view()->isVisible());
+        images.append(each->view()->window()->grab().toImage());
+    }
+    QCOMPARE(actual->font(), expected->font());
+    QCOMPARE(actualFrame->size(), expectedFrame->size());
+    QCOMPARE(images.at(1), images.at(0));
+}
+
+// A name typed right after a large list was set, while the list's index may still be being built, completes
+// with the first entry from the top that begins with it, case ignored, and Enter picks that entry.
+void TestCreatureBox::typingRightAfterTheListWasSetCompletes_data()
+{
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("at the top") << QStringLiteral("or");
+    QTest::newRow("umlaut in the middle, other case") << QStringLiteral("öLG");
+    QTest::newRow("ß, other case") << QStringLiteral("STRAß");
+    QTest::newRow("umlaut after a letter") << QStringLiteral("ABÄ");
+    QTest::newRow("at the end") << QStringLiteral("zz z");
+    QTest::newRow("generated name") << QStringLiteral("Marthalg");
+    QTest::newRow("nothing matches") << QStringLiteral("orkx");
+}
+
+void TestCreatureBox::typingRightAfterTheListWasSetCompletes()
+{
+    QFETCH(QString, typed);
+    const QStringList names = largeList();
+    int row = -1;
+    for (int i = 0; i < names.size() && row < 0; ++i)
+        if (names.at(i).startsWith(typed, Qt::CaseInsensitive))
+            row = i;
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    auto* box = new CreatureBox(&window);
+    auto* indexedNames = new CreatureNames(box);
+    box->setNames(indexedNames);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    elsewhere->setFocus(Qt::TabFocusReason);
+    indexedNames->setStringList(names);
+    box->setFocus(Qt::TabFocusReason);
+    for (const QChar c : typed)
+        press(box, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+
+    const QLineEdit* edit = box->lineEdit();
+    if (row < 0) {
+        QCOMPARE(edit->text(), typed);
+        return;
+    }
+    // The typed letters stay as typed; the rest of the entry follows, selected.
+    QCOMPARE(edit->text(), typed + names.at(row).mid(typed.size()));
+    QCOMPARE(edit->selectedText(), names.at(row).mid(typed.size()));
+    press(box, Qt::Key_Return);
+    QCOMPARE(box->currentIndex(), row);
 }
 
 QTEST_MAIN(TestCreatureBox)

@@ -71,6 +71,7 @@ class TestCreatures : public QObject {
 
 private Q_SLOTS:
     void boxesOfferSortedCreatures();
+    void listsAreBuiltWhenFirstOpened();
     void pickFillsItsPanelOnly_data();
     void pickFillsItsPanelOnly();
     void pickShowsValuesAsText();
@@ -96,7 +97,7 @@ private Q_SLOTS:
 };
 
 // The NPC boxes offer the NPCs and the monster boxes the monsters, sorted, after the blank entry; the boxes take
-// the font of ComboBox_1_1 and open a list at least 250 pixels wide.
+// the font of ComboBox_1_1.
 void TestCreatures::boxesOfferSortedCreatures()
 {
     BoardSession session;
@@ -111,14 +112,43 @@ void TestCreatures::boxesOfferSortedCreatures()
             QCOMPARE(items(box), row == 2 ? (QStringList{u" "_s, u"Goblin"_s, u"ork"_s, u"Troll"_s})
                                           : (QStringList{u" "_s, u"Drache"_s, u"Zombie"_s}));
             QCOMPARE(box->font(), reference);
-            QVERIFY(box->view()->minimumWidth() >= 250);
-            QVERIFY(box->view()->minimumWidth() > box->width());
             QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
         }
     }
     QCOMPARE(session.board().NPC_LIST.size(), 3);
     QCOMPARE(session.board().MONSTER_LIST.size(), 2);
     QVERIFY(session.dialogs.shown.isEmpty());
+}
+
+// Loading a board builds none of the boxes' lists; each list is built when its box is first opened, at least
+// 250 pixels wide and wider than its box, and keeps that width when the board is loaded again.
+void TestCreatures::listsAreBuiltWhenFirstOpened()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(session.activate());
+
+    QList<QComboBox*> boxes;
+    for (int column = 1; column <= 6; ++column)
+        for (int row = 2; row <= 4; ++row)
+            boxes.append(session.board().findControl<QComboBox>(creatureBox(row, column)));
+    for (QComboBox* box : boxes)
+        QVERIFY2(box->findChildren<QAbstractItemView*>().isEmpty(), qPrintable(box->objectName()));
+
+    for (int load = 0; load < 2; ++load) {
+        for (QComboBox* box : boxes) {
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            QTRY_VERIFY(view->isVisible());
+            QVERIFY2(view->width() >= 250, qPrintable(box->objectName()));
+            QVERIFY2(view->width() > box->width(), qPrintable(box->objectName()));
+            box->hidePopup();
+            QTRY_VERIFY(!view->isVisible());
+        }
+        session.board().LOAD_PRESETS();
+    }
 }
 
 // Picking a creature writes its seven values into the panel of that box and nowhere else.

@@ -10,18 +10,25 @@ using board::NameIndex;
 namespace {
 
 // Names as a bestiary might list them: umlauts and ß in several cases, duplicates, digits and symbols, Greek
-// final sigma, a titlecase digraph, a ligature and letters outside the basic plane (Deseret capital and small).
+// final sigma, a titlecase digraph, a ligature, letters outside the basic plane (Deseret capital and small),
+// Turkish dotted and dotless i, and letters that fold to ASCII ones (Kelvin sign, long s).
 const QStringList kNames = {
     " ",        "Abz",      "Abä",     "abä",    "ABÄ",     "Äbz",    "Ork",   "ork",        "Orkan",
     "Ork",      "Straße",   "STRASSE", "straße", "1 Zwerg", "#Geist", "_x",    "Zombie",     "zombie",
     "ÖL",       "öl",       "Ölgötze", "𐐀x",     "𐐨x",      "ǅemal",  "ǆemal", "Dželo",      "ﬀoo",
-    "İstanbul", "istanbul", "ΣΟΦΙΑ",   "σοφια",  "ςοφ",     "",       "Ork",   "Zz zuletzt",
+    "İstanbul", "istanbul", "ΣΟΦΙΑ",   "σοφια",  "ςοφ",     "",       "Ork",   "Zz zuletzt", "ıstanbul",
+    "ISTANBUL", "Kobold",   "kobold",  "ſtraße", "Orkß",    "orkSS",  "𐐀",     "@x",         "`x",
 };
 
 const QStringList kPrefixes = {
-    "",           " ",     "a",      "AB", "abä", "ABÄ", "ä",  "Ä",  "or",  "ORK", "orkan", "orkans", "x", "zz",
-    "ZZ ZULETZT", "straß", "STRASS", "ss", "1",   "#",   "_",  "ö",  "ÖLG", "𐐨",   "𐐀",     "𐐀X",     "σ", "Σ",
-    "ς",          "i",     "İ",      "ǅ",  "ǆ",   "Ǆ",   "dž", "dz", "ﬀ",   "ff",  "ȥ",     "Zombie",
+    "",       " ",   "a",     "AB",     "abä", "ABÄ", "ä",          "Ä",
+    "or",     "ORK", "orkan", "orkans", "x",   "zz",  "ZZ ZULETZT", "straß",
+    "STRASS", "ss",  "1",     "#",      "_",   "ö",   "ÖLG",        "𐐨",
+    "𐐀",      "𐐀X",  "σ",     "Σ",      "ς",   "i",   "İ",          "ǅ",
+    "ǆ",      "Ǆ",   "dž",    "dz",     "ﬀ",   "ff",  "ȥ",          "Zombie",
+    "ı",      "I",   "ıs",    "k",      "K",   "K",   "kob",        "s",
+    "ſ",      "ſt",  "orkß",  "ORKSS",  "@",   "`",   "\U00010400", QString(QChar(0xD801)),
+    "𐐨X",
 };
 
 // Names made of few letters, so that many begin alike and many repeat.
@@ -74,6 +81,8 @@ class TestNameIndex : public QObject {
 private Q_SLOTS:
     void findsWhatAScanFinds_data();
     void findsWhatAScanFinds();
+    void scanFindsWhatTheIndexFinds_data();
+    void scanFindsWhatTheIndexFinds();
     void emptyIndexFindsNothing();
     void matchAnswersAsTheListModel_data();
     void matchAnswersAsTheListModel();
@@ -119,6 +128,39 @@ void TestNameIndex::findsWhatAScanFinds()
         const int previous = matches.size() > 1 ? matches.at((i + matches.size() - 1) % matches.size()) : -1;
         QCOMPARE(index.nextStartingWith(prefix, row), next);
         QCOMPARE(index.previousStartingWith(prefix, row), previous);
+    }
+}
+
+// Going through the names in list order, as is done while the index is being built, finds the same rows as the
+// index for every kind of search: the first match from any row on, the first equal name, and the next and
+// previous match around every row, wrapping around at the ends.
+void TestNameIndex::scanFindsWhatTheIndexFinds_data()
+{
+    findsWhatAScanFinds_data();
+}
+
+void TestNameIndex::scanFindsWhatTheIndexFinds()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, prefix);
+
+    const NameIndex index(names);
+    const int size = int(names.size());
+    const int step = size > 100 ? 37 : 1;
+    for (int from = -1; from <= size + 1; from += step) {
+        const QString where = QStringLiteral("from %1").arg(from);
+        QVERIFY2(board::NameScan::firstStartingWith(names, prefix, from) == index.firstStartingWith(prefix, from),
+                 qPrintable(where));
+        QVERIFY2(board::NameScan::firstEqualTo(names, prefix, from) == index.firstEqualTo(prefix, from),
+                 qPrintable(where));
+        QVERIFY2(board::NameScan::nextStartingWith(names, prefix, from) == index.nextStartingWith(prefix, from),
+                 qPrintable(where));
+        QVERIFY2(board::NameScan::previousStartingWith(names, prefix, from) == index.previousStartingWith(prefix, from),
+                 qPrintable(where));
+    }
+    for (int row : scanStartingWith(names, prefix)) {
+        QCOMPARE(board::NameScan::nextStartingWith(names, prefix, row), index.nextStartingWith(prefix, row));
+        QCOMPARE(board::NameScan::previousStartingWith(names, prefix, row), index.previousStartingWith(prefix, row));
     }
 }
 
