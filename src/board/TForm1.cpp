@@ -217,6 +217,7 @@ void TForm1::createPanel(int row, int column)
 
     auto* hitPoints = new QLineEdit(panel);
     hitPoints->setObjectName(board::valueFieldName(Value::HP, row, column));
+    valueFieldSlot(Value::HP, row, column) = hitPoints;
     hitPoints->setGeometry(board::HitPointsGeometry);
     hitPoints->setFont(hitPointsFont());
     hitPoints->setAlignment(Qt::AlignCenter);
@@ -238,6 +239,7 @@ void TForm1::createPanel(int row, int column)
     for (const board::IconSlot& slot : board::IconSlots) {
         auto* field = new QLineEdit(panel);
         field->setObjectName(board::valueFieldName(slot.value, row, column));
+        valueFieldSlot(slot.value, row, column) = field;
         field->setGeometry(reference ? slot.referenceField : slot.field);
         // Without a frame and in the panel's colour the value reads as printed on the panel.
         field->setFrame(false);
@@ -315,6 +317,32 @@ void TForm1::setContext(BoardWindowContext context)
 storage::IniFile* TForm1::openBoardFile()
 {
     return m_boardFile ? &*m_boardFile : nullptr;
+}
+
+namespace {
+
+// Where a value field sits in TForm1's table of value fields.
+std::size_t valueFieldIndex(Value value, int row, int column)
+{
+    return (std::size_t(row - 1) * board::ColumnCount + std::size_t(column - 1)) * board::AllValues.size() +
+           std::size_t(value);
+}
+
+bool isPanel(int row, int column)
+{
+    return row >= 1 && row <= board::RowCount && column >= 1 && column <= board::ColumnCount;
+}
+
+} // namespace
+
+QLineEdit*& TForm1::valueFieldSlot(Value value, int row, int column)
+{
+    return m_valueFields.at(valueFieldIndex(value, row, column));
+}
+
+QLineEdit* TForm1::valueField(Value value, int row, int column) const
+{
+    return isPanel(row, column) ? m_valueFields.at(valueFieldIndex(value, row, column)) : nullptr;
 }
 
 void TForm1::releaseBoardFile()

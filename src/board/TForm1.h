@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BestiaryLoad.h"
+#include "board/BoardLayout.h"
 #include "board/TCharacter.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
@@ -10,12 +11,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <optional>
 
 class CreatureNames;
 class QComboBox;
+class QLineEdit;
 // What the board window needs of the other windows; the application fills it in.
 struct BoardWindowContext {
     std::function<void()> runSetup;         // Ctrl+S: the setup window, modal
@@ -110,6 +113,9 @@ private:
     void fillCreatureBoxes();
     void selectBlankCreatures();
     void reportBestiaryProblem(const QString& text);
+    // A panel's value field, found without building its name: a pick fills seven of them at once.
+    QLineEdit* valueField(board::Value value, int row, int column) const;
+    QLineEdit*& valueFieldSlot(board::Value value, int row, int column);
     // The error box's text when the board cannot be saved on closing: the error and the question whether to
     // close without saving.
     QString closeWithoutSavingText(const std::exception& error) const;
@@ -126,4 +132,5 @@ private:
     // the twelve monster boxes.
     CreatureNames* m_npcNames = nullptr;
     CreatureNames* m_monsterNames = nullptr;
+    std::array<QLineEdit*, board::RowCount * board::ColumnCount * board::AllValues.size()> m_valueFields{};
 };

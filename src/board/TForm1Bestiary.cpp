@@ -165,7 +165,7 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
     const int column = ui::tagOf(sender);
     const int row = ui::tagOf(sender->parentWidget());
     const auto setField = [this, row, column](Value value, const QString& text) {
-        if (auto* field = findControl<QLineEdit>(board::valueFieldName(value, row, column)))
+        if (QLineEdit* field = valueField(value, row, column))
             field->setText(text);
     };
 
