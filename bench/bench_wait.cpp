@@ -5,6 +5,9 @@
 // program time to read its bestiary ahead; the same opens with the board selected by the Enter itself show what
 // is left without that time. Prints its figures; asserts nothing.
 //
+// The floor of an open is reading and sorting its bestiary alone: in a warm process (the median of five reads
+// after a first), and once in a fresh process, as the program reads it.
+//
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
 //        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
 //                                     bench_wait open <folder>/65536 bench, bench_wait start <folder>/1024, ...
@@ -14,6 +17,7 @@
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
 #include "board/BoardLayout.h"
+#include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
 #include "storage/Paths.h"
@@ -194,28 +198,32 @@ int childOpen(const QString& folder, const QString& board, int selectedMs)
     return QApplication::exec();
 }
 
-// Child: the floor of an open, reading and sorting the board's bestiary alone (file cached, collation ready).
-int childRead(const QString& folder)
+// Child: the floor of an open, reading and sorting the board's bestiary alone (file cached, collation ready), in
+// a warm process: the median of five reads after a first one.
+// With once, the file is read a single time, as the program reads it, in a process that has not read it before.
+int childRead(const QString& folder, bool once)
 {
     storage::setProgramFolder(folder);
     board::BestiarySettings settings;
     settings.csvFilename = QStringLiteral("bench.csv");
     settings.checkMonster = QStringLiteral("Monster");
+    // The program has its collation ready when a board opens.
+    board::LineCollation::forLocale(QLocale::system().collation());
     std::vector<double> wall;
     std::vector<double> cpu;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < (once ? 1 : 6); ++i) {
         QElapsedTimer timer;
         const double cpuStart = cpuMs();
         timer.start();
         const board::BestiaryLoad load = board::BestiaryLoad::load(settings);
         if (load.status != board::BestiaryLoad::Loaded)
             std::abort();
-        if (i > 0) {
+        if (i > 0 || once) {
             wall.push_back(double(timer.nsecsElapsed()) / 1e6);
             cpu.push_back(cpuMs() - cpuStart);
         }
     }
-    report("read", median(wall), median(cpu));
+    report(once ? "once" : "read", median(wall), median(cpu));
     return 0;
 }
 
@@ -436,7 +444,9 @@ int main(int argc, char** argv)
     if (args.size() >= 4 && args[1] == u"open")
         return childOpen(args[2], args[3], args.size() >= 5 ? args[4].toInt() : SelectedBeforeEnterMs);
     if (args.size() >= 3 && args[1] == u"read")
-        return childRead(args[2]);
+        return childRead(args[2], false);
+    if (args.size() >= 3 && args[1] == u"once")
+        return childRead(args[2], true);
     if (args.size() >= 3 && args[1] == u"box")
         return childBox(args[2]);
 
@@ -489,6 +499,7 @@ int main(int argc, char** argv)
             maybe(QStringLiteral("cold %1").arg(lines),
                   {QStringLiteral("open"), folders[lines], QStringLiteral("bench"), QStringLiteral("0")});
             maybe(QStringLiteral("read %1").arg(lines), {QStringLiteral("read"), folders[lines]});
+            maybe(QStringLiteral("once %1").arg(lines), {QStringLiteral("once"), folders[lines]});
         }
     }
 
@@ -513,6 +524,11 @@ int main(int argc, char** argv)
              QStringLiteral("read and sort"), wall(read));
         line(QStringLiteral("  same, board selected with the Enter"), wall(cold), cpu(cold),
              QStringLiteral("read and sort"), wall(read));
+        const QString once = QStringLiteral("once %1").arg(lines);
+        line(QStringLiteral("  against one read in a fresh process"), wall(open), cpu(open),
+             QStringLiteral("read once"), wall(once));
+        line(QStringLiteral("  same, board selected with the Enter"), wall(cold), cpu(cold),
+             QStringLiteral("read once"), wall(once));
         if (lines == 1024)
             line(QStringLiteral("  same, goal floor 2 x empty + read and sort"), wall(open), cpu(open),
                  QStringLiteral("2e+r"), 2 * emptyWall + wall(read));
