@@ -1,5 +1,7 @@
 #include "board/CreatureNames.h"
 
+#include <mutex>
+
 namespace {
 
 // Below this many names building the index takes well under a millisecond, less than starting a thread.
@@ -31,7 +33,13 @@ void CreatureNames::invalidate()
         m_building.wait();
     m_building = {};
     if (rowCount() >= BackgroundBuildRows) {
-        m_building = std::async(std::launch::async, [names = stringList()] { return board::NameIndex(names); });
+        m_building = std::async(std::launch::async, [names = stringList()] {
+            // One index is built at a time: the NPC and the monster lists are set together, and two builders
+            // would take both cores from the board window while it paints.
+            static std::mutex oneAtATime;
+            const std::lock_guard lock(oneAtATime);
+            return board::NameIndex(names);
+        });
     }
 }
 
