@@ -137,6 +137,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     createControls();
     m_controls.rebuild(this);
     nameControlsForScreenReaders();
+    // The creature boxes get their lists, colour and font now, while the user is still choosing a board, so that
+    // opening one only has to empty them.
+    resetCreatureBoxes();
     // Ctrl+S and Ctrl+I work wherever the focus is.
     new KeyPreview(this, [this](const QKeyEvent& event) {
         const int key = event.key();

@@ -129,10 +129,12 @@ void TForm1::resetCreatureBoxes()
             if (box->model() != names)
                 box->setNames(names);
             box->setEditText(QString());
+            // A new palette or font goes through the box's edit line and places it again: only when it changes.
             QPalette palette = box->palette();
             palette.setColor(QPalette::Base, Qt::white);
-            box->setPalette(palette);
-            if (reference && box != reference)
+            if (palette != box->palette())
+                box->setPalette(palette);
+            if (reference && box != reference && box->font() != reference->font())
                 box->setFont(reference->font());
         }
     }
