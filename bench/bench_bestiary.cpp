@@ -2,6 +2,7 @@
 // and showing the whole board window. Prints the median time and the peak memory of each case; asserts nothing.
 // Each case runs in a child process of its own, so that its peak memory is its own; the child's LC_COLLATE
 // picks the collation, as the user's locale does for the program.
+#include "BenchFolder.h"
 #include "GeneratedBestiary.h"
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
@@ -10,12 +11,10 @@
 #include "ui/Application.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -55,9 +54,7 @@ long peakKiB()
 // size: a reader that keeps a record per cell needs many times the file here.
 int runOneLine()
 {
-    QTemporaryDir folder;
-    storage::setProgramFolder(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("csv"));
+    const bench::BenchFolder folder;
     const qsizetype size = qsizetype(100) * 1024 * 1024;
     {
         QFile file(storage::filePath(storage::Folder::Csv, QStringLiteral("line.csv")));
@@ -88,10 +85,7 @@ int runOneLine()
 // Runs one case in this process and prints one line.
 int runCase(const QString& what, int lines, const QString& localeName)
 {
-    QTemporaryDir folder;
-    storage::setProgramFolder(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("csv"));
-    QDir(folder.path()).mkpath(QStringLiteral("ini"));
+    const bench::BenchFolder folder;
     QFile file(storage::filePath(storage::Folder::Csv, QStringLiteral("bench.csv")));
     if (!file.open(QIODevice::WriteOnly))
         return 1;

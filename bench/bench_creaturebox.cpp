@@ -2,6 +2,8 @@
 // monsters). Prints the median time of a pick, of a keystroke that completes, of a keystroke that finds nothing
 // and of Enter on a typed name, each for an entry at the top, in the middle and at the end of the list, repaint
 // included. Asserts nothing.
+#include "BenchFolder.h"
+
 #include "board/TForm1.h"
 #include "storage/Paths.h"
 #include "ui/Application.h"
@@ -9,13 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,10 +94,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    storage::setProgramFolder(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("csv"));
-    QDir(folder.path()).mkpath(QStringLiteral("ini"));
+    const bench::BenchFolder folder;
     QFile csv(storage::filePath(storage::Folder::Csv, QStringLiteral("bench.csv")));
     if (!csv.open(QIODevice::WriteOnly))
         return 1;

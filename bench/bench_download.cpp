@@ -2,6 +2,8 @@
 // and the whole click on the setup window's download button answered Yes, which reads the new list into the
 // board window. Prints medians; asserts nothing.
 
+#include "BenchFolder.h"
+
 #include "app/VitrackApp.h"
 #include "appearance/BestiaryDownload.h"
 #include "appearance/DownloadFlow.h"
@@ -14,12 +16,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,10 +84,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QTemporaryDir folder;
-    storage::setProgramFolder(folder.path());
-    QDir(folder.path()).mkpath(QStringLiteral("csv"));
-    QDir(folder.path()).mkpath(QStringLiteral("ini"));
+    const bench::BenchFolder folder;
     const QString boardPath = storage::boardFilePath(QStringLiteral("Bench.ini"));
     {
         QFile board(boardPath);

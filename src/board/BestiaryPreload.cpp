@@ -30,13 +30,13 @@ Outcome readAhead(const QString& boardFilePath, const QLocale& collationLocale)
     return outcome;
 }
 
-// Whether the file still holds what was read; a file of another size is not read at all.
+// Whether the file still holds what was read; a larger file is not read at all.
 bool holdsTheSame(const QString& path, const BestiaryLoad::Content& content)
 {
     QFile file(path);
-    if (file.size() != content.size || storage::openRegularFile(file))
+    if (storage::openRegularFile(file, content.size))
         return false;
-    const QByteArray bytes = file.read(content.size + 1);
+    const QByteArray bytes = storage::readOpenFile(file, content.size + 1);
     return file.error() == QFileDevice::NoError && BestiaryLoad::contentOf(bytes) == content;
 }
 

@@ -509,7 +509,7 @@ void TForm1::Arrow12MouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModi
 
 void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
 {
-    auto* field = findControl<QLineEdit>(board::valueFieldName(Value::HP, row, ui::tagOf(arrow)));
+    QLineEdit* field = valueField(Value::HP, row, ui::tagOf(arrow));
     if (!field)
         return;
     const int value = board::fieldNumber(field->text());

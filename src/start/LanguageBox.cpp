@@ -18,14 +18,19 @@ constexpr int IconSpacing = 4;
 
 LanguageBox::LanguageBox(QWidget* parent) : QComboBox(parent) {}
 
+QString LanguageBox::lookStyleSheet()
+{
+    return QStringLiteral(
+        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
+        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }");
+}
+
 void LanguageBox::setLookStyleSheet()
 {
     if (m_styled)
         return;
     m_styled = true;
-    setStyleSheet(QStringLiteral(
-        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
-        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }"));
+    setStyleSheet(lookStyleSheet());
 }
 
 void LanguageBox::showPopup()

@@ -14,6 +14,9 @@ class LanguageBox : public QComboBox {
 public:
     explicit LanguageBox(QWidget* parent = nullptr);
 
+    // The style sheet whose look the box has.
+    static QString lookStyleSheet();
+
     void showPopup() override;
 
     // Whether the style sheet is set (for tests).

@@ -491,9 +491,7 @@ void TestLanguage::languageBoxLooksAsItsStyleSheetDraws()
     setUp(own);
     auto* reference = new QComboBox(&window);
     setUp(reference);
-    reference->setStyleSheet(QStringLiteral(
-        "QComboBox { background: black; color: white; border: 1px solid #404040; padding: 0 2px; }"
-        "QComboBox QAbstractItemView { background: black; color: white; selection-background-color: #404040; }"));
+    reference->setStyleSheet(start::LanguageBox::lookStyleSheet());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (focused) {
