@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
 
@@ -34,11 +35,13 @@ QStringList boardNamesIn(const QString& folder)
     QStringList names;
     // Listing is using the folder: what a killed save left there goes now.
     storage::removeStaleTemporaryFiles(folder);
-    const QDir dir(folder);
-    // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens.
-    const auto entries =
-        dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::NoSort);
-    for (const QFileInfo& info : entries) {
+    // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens. Matched
+    // here rather than by a name filter, which would compile a pattern on every listing.
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        const QFileInfo info = entries.nextFileInfo();
+        if (!info.fileName().endsWith(QStringLiteral(".ini")))
+            continue;
         // Only regular files and links to them: opening a FIFO or a device as a board would block or never end.
         if (!storage::isRegularFile(info.filePath()))
             continue;

@@ -360,6 +360,9 @@ void TForm4::openSelectedBoard()
         return;
     }
     hide();
+    // Until it is called back the window needs no pixels: its window-system window and backing store go now,
+    // and show() makes them anew.
+    destroy();
     ui::setNormalCursor();
 }
 

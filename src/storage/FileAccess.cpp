@@ -4,10 +4,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,20 +121,38 @@ void syncFolder(const QString& folder)
 
 bool isTemporaryFileName(QStringView fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+\\.)?[A-Za-z0-9]{6}\\.vitrack-tmp$"));
-    return pattern.match(fileName.toString()).hasMatch();
+    // "." + [anything "."] + six letters or digits + ".vitrack-tmp", as writeFileSafely names them.
+    static constexpr QStringView suffix = u".vitrack-tmp";
+    constexpr qsizetype TagLength = 6;
+    if (!fileName.startsWith(u'.') || !fileName.endsWith(suffix))
+        return false;
+    const QStringView stem = fileName.sliced(1, fileName.size() - 1 - suffix.size());
+    if (stem.size() < TagLength)
+        return false;
+    const QStringView tag = stem.last(TagLength);
+    const auto alphanumeric = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    };
+    if (!std::all_of(tag.begin(), tag.end(), alphanumeric))
+        return false;
+    if (stem.size() == TagLength)
+        return true;
+    // The board's own name: at least one character, then the dot before the tag; no line break.
+    const QStringView name = stem.first(stem.size() - TagLength);
+    return name.size() >= 2 && name.endsWith(u'.') && !name.contains(u'\n');
 }
 
 void removeStaleTemporaryFiles(const QString& folder)
 {
     // Whole seconds on both sides: a file made in the second this process started is left for the next start.
     const qint64 started = processStart().toSecsSinceEpoch();
-    const QDir dir(folder);
-    const QFileInfoList candidates =
-        dir.entryInfoList({QStringLiteral("*.vitrack-tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& file : candidates)
+    // Names are matched here rather than by a name filter, which would compile a pattern on every listing.
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QFileInfo file = entries.nextFileInfo();
         if (isTemporaryFileName(file.fileName()) && file.lastModified().toSecsSinceEpoch() < started)
             QFile::remove(file.absoluteFilePath());
+    }
 }
 
 void writeFileSafely(const QString& path, const QByteArray& bytes)

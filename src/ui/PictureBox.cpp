@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -150,6 +152,32 @@ QPixmap PictureBox::renderedPicture() const
         !qFuzzyCompare(m_cache.devicePixelRatio(), ratio))
         m_cache = render(size(), ratio);
     return m_cache;
+}
+
+void PictureBox::releaseRendering()
+{
+    if (m_cache.isNull())
+        return;
+    const qint64 released = std::exchange(m_cache, QPixmap()).cacheKey();
+    PictureCache* cache = pictureCache();
+    // Kept while another control shows the same rendering.
+    const auto shown = std::find_if(cache->renderings.begin(), cache->renderings.end(),
+                                    [released](const QPixmap& pixmap) { return pixmap.cacheKey() == released; });
+    if (shown == cache->renderings.end() || !shown->isDetached())
+        return;
+    cache->renderings.erase(shown);
+    const bool sourceStillRendered = std::any_of(cache->renderings.keyBegin(), cache->renderings.keyEnd(),
+                                                 [this](const RenderKey& key) { return key.source == m_source; });
+    if (!sourceStillRendered)
+        cache->vectors.remove(m_source);
+}
+
+void PictureBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by the program, not minimised: its pixels are made again when it is next painted.
+    if (!event->spontaneous())
+        releaseRendering();
 }
 
 void PictureBox::paintEvent(QPaintEvent*)

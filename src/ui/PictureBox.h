@@ -37,9 +37,13 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A control hidden by the program lets its rendering go, and the program's copy when no other control
+    // shows it.
+    void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void releaseRendering();
     QPixmap renderUncached(QSize size, qreal devicePixelRatio) const;
 
     QString m_source;

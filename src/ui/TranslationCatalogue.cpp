@@ -5,13 +5,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <QtGlobal>
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -353,8 +353,12 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readMo(const QString& 
 QStringList TranslationCatalogue::candidateFiles(const QString& languagesFolder, const QString& programName,
                                                  const QString& code)
 {
-    static const QRegularExpression validCode(QStringLiteral("^[A-Za-z0-9_@-]+$"));
-    if (programName.isEmpty() || !validCode.match(code).hasMatch())
+    // A plain code ("de", "en_GB", "sr@latin"): nothing that could name another folder.
+    const auto plain = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+               c == u'@' || c == u'-';
+    };
+    if (programName.isEmpty() || code.isEmpty() || !std::all_of(code.begin(), code.end(), plain))
         return {};
     const QString folder = languagesFolder.endsWith(u'/') ? languagesFolder : languagesFolder + u'/';
     const QStringList stems{folder + code + u'/' + programName, folder + programName + u'.' + code};

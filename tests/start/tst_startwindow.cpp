@@ -64,6 +64,7 @@ private Q_SLOTS:
     void otherKeysOpenNothing();
     void nothingOpensWithoutSelection();
     void returningListsBoardsAnew();
+    void startWindowReturnsAsItWas();
     void closeButtonEndsProgram();
     void handlerErrorReachesErrorBox();
     void hiddenWindowsAreBuiltAfterTheFirstPaint();
@@ -260,6 +261,36 @@ void TestStartWindow::returningListsBoardsAnew()
     QVERIFY(app.form4().findControl(u"Image3")->isVisibleTo(&app.form4()));
     QVERIFY(!app.form1().isVisible());
     QVERIFY(!app.form1().openBoardFile());
+}
+
+// While a board is open the start window gives back its window and its pixels; Ctrl+I brings it back in the same
+// place and look.
+void TestStartWindow::startWindowReturnsAsItWas()
+{
+    TestFolder folder;
+    folder.write("ini/A.ini", "");
+    FakeDialogs dialogs;
+    FakeScreens screens(1, QSize(1920, 1080));
+    VitrackApp app;
+    app.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
+    auto* background = app.form4().findControl(u"Image1");
+    const QImage before = background->grab().toImage();
+    const QPoint position = app.form4().pos();
+
+    QTest::keyClick(app.form4().findControl(u"ListBox1"), Qt::Key_Return);
+    QVERIFY(app.form1().openBoardFile());
+    QVERIFY(!app.form4().windowHandle());
+
+    QTest::keyClick(&app.form1(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(app.form4().isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
+    QCOMPARE(app.form4().pos(), position);
+    QCOMPARE(app.form4().size(), QSize(579, 326));
+    QVERIFY(app.form4().windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack"));
+    QCOMPARE(background->grab().toImage(), before);
+    QVERIFY(dialogs.errors().isEmpty());
 }
 
 // The "X" button closes the start window, which ends the program.

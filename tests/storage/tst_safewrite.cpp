@@ -135,6 +135,8 @@ private Q_SLOTS:
     void fullFileSystem();
     void replacesAndKeepsAccessRights();
     void removesStaleTemporaryFiles();
+    void recognisesItsTemporaryNames_data();
+    void recognisesItsTemporaryNames();
 
 private:
     void checkFailedWrite(const TestFolder& folder, const QString& kind);
@@ -250,6 +252,35 @@ void TestSafeWrite::removesStaleTemporaryFiles()
     left.sort();
     QCOMPARE(left, (QStringList{u".Goblins.ini.Fresh1.vitrack-tmp"_s, u".Goblins.ini.toolong1.vitrack-tmp"_s,
                                 u"Goblins.ini"_s, u"Goblins.ini.aB3dE9.vitrack-tmp"_s, u"Notizen.txt"_s}));
+}
+
+void TestSafeWrite::recognisesItsTemporaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("tag only") << u".aB3dE9.vitrack-tmp"_s << true;
+    QTest::newRow("board and tag") << u".Goblins.ini.aB3dE9.vitrack-tmp"_s << true;
+    QTest::newRow("one-letter board") << u".x.aB3dE9.vitrack-tmp"_s << true;
+    QTest::newRow("non-ASCII board") << u".Äxte.ini.aB3dE9.vitrack-tmp"_s << true;
+    QTest::newRow("no leading dot") << u"Goblins.ini.aB3dE9.vitrack-tmp"_s << false;
+    QTest::newRow("empty board") << u"..aB3dE9.vitrack-tmp"_s << false;
+    QTest::newRow("tag too short") << u".aB3dE.vitrack-tmp"_s << false;
+    QTest::newRow("tag too long") << u".Goblins.ini.toolong1.vitrack-tmp"_s << false;
+    QTest::newRow("tag not glued by a dot") << u".Goblins.iniaB3dE9.vitrack-tmp"_s << false;
+    QTest::newRow("sign in the tag") << u".aB-dE9.vitrack-tmp"_s << false;
+    QTest::newRow("non-ASCII tag") << u".aB3dÄ9.vitrack-tmp"_s << false;
+    QTest::newRow("other case") << u".aB3dE9.VITRACK-TMP"_s << false;
+    QTest::newRow("line break after") << u".aB3dE9.vitrack-tmp\n"_s << false;
+    QTest::newRow("line break in the board") << u".Gob\nlins.aB3dE9.vitrack-tmp"_s << false;
+    QTest::newRow("suffix only") << u".vitrack-tmp"_s << false;
+}
+
+// Only names writeFileSafely makes count as its temporary files; a user's file that merely looks similar does not.
+void TestSafeWrite::recognisesItsTemporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, temporary);
+    QCOMPARE(storage::isTemporaryFileName(name), temporary);
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -283,6 +283,7 @@ void TestCatalogue::codesNeverLeadOutOfTheFolder_data()
     QTest::newRow("separator") << QStringLiteral("en/x");
     QTest::newRow("dot") << QStringLiteral("en.x");
     QTest::newRow("blank") << QStringLiteral("e n");
+    QTest::newRow("line break after") << QStringLiteral("en\n");
 }
 
 // A code that is not a plain language code finds no file, even where a file of that name exists.
