@@ -36,6 +36,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStringListModel>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -280,7 +281,19 @@ int childBox(const QString& folder)
             [&] {
                 forgetCompletions();
                 box->setCurrentIndex(0);
-                box->showPopup();
+                // The panel is empty, so that the pick fills and repaints every field.
+                for (board::Value value : board::AllValues)
+                    board.findControl<QLineEdit>(board::valueFieldName(value, row, 1))->clear();
+                ui::processPendingEvents();
+                // The user clicks the box's arrow: the box takes the focus and opens its list.
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                option.editable = true;
+                const QRect arrow =
+                    box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+                QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+                if (!box->view()->isVisible() || board.focusWidget() != box)
+                    std::abort();
                 box->view()->scrollTo(box->view()->model()->index(item, 0));
                 // A click right after the popup opened would be taken for the opening click's release.
                 QTest::qWait(QApplication::doubleClickInterval() + 50);
