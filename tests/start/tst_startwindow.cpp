@@ -56,6 +56,7 @@ class TestStartWindow : public QObject {
 private Q_SLOTS:
     void firstStartCreatesFoldersAndEnds();
     void listsBoardFilesSorted();
+    void startWindowIsCentredAndFrameless_data();
     void startWindowIsCentredAndFrameless();
     void placesBoardWindowFromSettings_data();
     void placesBoardWindowFromSettings();
@@ -64,7 +65,6 @@ private Q_SLOTS:
     void otherKeysOpenNothing();
     void nothingOpensWithoutSelection();
     void returningListsBoardsAnew();
-    void startWindowReturnsAsItWas();
     void closeButtonEndsProgram();
     void handlerErrorReachesErrorBox();
     void hiddenWindowsAreBuiltAfterTheFirstPaint();
@@ -110,19 +110,43 @@ void TestStartWindow::listsBoardFilesSorted()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-// The start window is a frameless 579 x 326 window in the middle of the screen.
+// The start window is a frameless 579 x 326 window in the middle of the screen, also when Ctrl+I brings it back
+// from a board; while the board is open it gives back its window and its pixels.
+void TestStartWindow::startWindowIsCentredAndFrameless_data()
+{
+    QTest::addColumn<bool>("backFromBoard");
+    QTest::newRow("at start") << false;
+    QTest::newRow("back from a board") << true;
+}
+
 void TestStartWindow::startWindowIsCentredAndFrameless()
 {
+    QFETCH(bool, backFromBoard);
     TestFolder folder;
     folder.write("ini/A.ini", "");
     FakeDialogs dialogs;
     FakeScreens screens(1, QSize(1920, 1080));
     VitrackApp app;
     app.start();
+    if (backFromBoard) {
+        QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
+        auto* background = app.form4().findControl(u"Image1");
+        const QImage before = background->grab().toImage();
+        QTest::keyClick(app.form4().findControl(u"ListBox1"), Qt::Key_Return);
+        QVERIFY(app.form1().openBoardFile());
+        QVERIFY(!app.form4().windowHandle());
+        QTest::keyClick(&app.form1(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
+        QCOMPARE(background->grab().toImage(), before);
+    }
+    QVERIFY(app.form4().isVisible());
     QCOMPARE(app.form4().size(), QSize(579, 326));
     QCOMPARE(app.form4().pos(), QPoint((1920 - 579) / 2, (1080 - 326) / 2));
     QVERIFY(app.form4().windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack"));
+    QVERIFY(!app.form1().isVisible());
+    QVERIFY(!app.form1().openBoardFile());
+    QVERIFY(dialogs.errors().isEmpty());
 }
 
 // The board window takes its place from the settings file, 0,0 without a "Screen" section.
@@ -261,36 +285,6 @@ void TestStartWindow::returningListsBoardsAnew()
     QVERIFY(app.form4().findControl(u"Image3")->isVisibleTo(&app.form4()));
     QVERIFY(!app.form1().isVisible());
     QVERIFY(!app.form1().openBoardFile());
-}
-
-// While a board is open the start window gives back its window and its pixels; Ctrl+I brings it back in the same
-// place and look.
-void TestStartWindow::startWindowReturnsAsItWas()
-{
-    TestFolder folder;
-    folder.write("ini/A.ini", "");
-    FakeDialogs dialogs;
-    FakeScreens screens(1, QSize(1920, 1080));
-    VitrackApp app;
-    app.start();
-    QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
-    auto* background = app.form4().findControl(u"Image1");
-    const QImage before = background->grab().toImage();
-    const QPoint position = app.form4().pos();
-
-    QTest::keyClick(app.form4().findControl(u"ListBox1"), Qt::Key_Return);
-    QVERIFY(app.form1().openBoardFile());
-    QVERIFY(!app.form4().windowHandle());
-
-    QTest::keyClick(&app.form1(), Qt::Key_I, Qt::ControlModifier);
-    QVERIFY(app.form4().isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&app.form4()));
-    QCOMPARE(app.form4().pos(), position);
-    QCOMPARE(app.form4().size(), QSize(579, 326));
-    QVERIFY(app.form4().windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(app.form4().windowTitle(), QStringLiteral("Vitrack"));
-    QCOMPARE(background->grab().toImage(), before);
-    QVERIFY(dialogs.errors().isEmpty());
 }
 
 // The "X" button closes the start window, which ends the program.
