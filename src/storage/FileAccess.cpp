@@ -124,11 +124,9 @@ bool isTemporaryFileName(QStringView fileName)
     // "." + [anything "."] + six letters or digits + ".vitrack-tmp", as writeFileSafely names them.
     static constexpr QStringView suffix = u".vitrack-tmp";
     constexpr qsizetype TagLength = 6;
-    if (!fileName.startsWith(u'.') || !fileName.endsWith(suffix))
+    if (fileName.size() < 1 + TagLength + suffix.size() || !fileName.startsWith(u'.') || !fileName.endsWith(suffix))
         return false;
     const QStringView stem = fileName.sliced(1, fileName.size() - 1 - suffix.size());
-    if (stem.size() < TagLength)
-        return false;
     const QStringView tag = stem.last(TagLength);
     const auto alphanumeric = [](QChar c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
