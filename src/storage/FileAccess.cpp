@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,16 +52,26 @@ QString writeTarget(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
+// A temporary file is named "." + the file's name + "." + a tag of six letters or digits + ".vitrack-tmp", or
+// "." + tag + suffix alone.
+constexpr std::string_view TagLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype TagLength = 6;
+constexpr QStringView TemporarySuffix = u".vitrack-tmp";
+
+bool isTagLetter(QChar c)
+{
+    return c.unicode() < 0x80 && TagLetters.find(char(c.unicode())) != std::string_view::npos;
+}
+
 QString temporaryName(const QString& fileName)
 {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random;
-    for (int i = 0; i < 6; ++i)
-        random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-    const QString name = u'.' + fileName + u'.' + random + QStringLiteral(".vitrack-tmp");
+    QString tag;
+    for (qsizetype i = 0; i < TagLength; ++i)
+        tag += QLatin1Char(TagLetters[QRandomGenerator::global()->bounded(quint32(TagLetters.size()))]);
+    const QString name = u'.' + fileName + u'.' + tag + TemporarySuffix.toString();
     // A long file name leaves no room for the additions; the name then carries only them.
     if (QFile::encodeName(name).size() > 255)
-        return u'.' + random + QStringLiteral(".vitrack-tmp");
+        return u'.' + tag + TemporarySuffix.toString();
     return name;
 }
 
@@ -121,17 +132,13 @@ void syncFolder(const QString& folder)
 
 bool isTemporaryFileName(QStringView fileName)
 {
-    // "." + [anything "."] + six letters or digits + ".vitrack-tmp", as writeFileSafely names them.
-    static constexpr QStringView suffix = u".vitrack-tmp";
-    constexpr qsizetype TagLength = 6;
-    if (fileName.size() < 1 + TagLength + suffix.size() || !fileName.startsWith(u'.') || !fileName.endsWith(suffix))
+    // Named as temporaryName names them.
+    if (fileName.size() < 1 + TagLength + TemporarySuffix.size() || !fileName.startsWith(u'.') ||
+        !fileName.endsWith(TemporarySuffix))
         return false;
-    const QStringView stem = fileName.sliced(1, fileName.size() - 1 - suffix.size());
+    const QStringView stem = fileName.sliced(1, fileName.size() - 1 - TemporarySuffix.size());
     const QStringView tag = stem.last(TagLength);
-    const auto alphanumeric = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-    };
-    if (!std::all_of(tag.begin(), tag.end(), alphanumeric))
+    if (!std::all_of(tag.begin(), tag.end(), isTagLetter))
         return false;
     if (stem.size() == TagLength)
         return true;
