@@ -31,6 +31,14 @@ const QByteArray kBestiary = "#Typ;Name;Lebenskraft;Abwehr;Schlagen;Schiessen;In
 
 const QByteArray kOtherBestiary = "Monster;Basilisk;44;11;12;;6;9;9\n";
 
+// Opens the board "Gruft" on kBestiary in a fresh session and activates its window.
+bool openGruft(BoardSession& session)
+{
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    return session.open(u"Gruft"_s) && session.activate();
+}
+
 QString creatureBox(int row, int column)
 {
     return u"ComboBox_%1_%2"_s.arg(row - 1).arg(column);
@@ -101,9 +109,7 @@ private Q_SLOTS:
 void TestCreatures::boxesOfferSortedCreatures()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
+    QVERIFY(openGruft(session));
 
     const QFont reference = session.board().findControl<QComboBox>(u"ComboBox_1_1"_s)->font();
     for (int column = 1; column <= 6; ++column) {
@@ -125,10 +131,7 @@ void TestCreatures::boxesOfferSortedCreatures()
 void TestCreatures::listsAreBuiltWhenFirstOpened()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QList<QComboBox*> boxes;
     for (int column = 1; column <= 6; ++column)
@@ -173,10 +176,7 @@ void TestCreatures::pickFillsItsPanelOnly()
     QFETCH(QString, values);
 
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QVERIFY(pick(session.board().findControl<QComboBox>(creatureBox(row, column)), item));
     for (int r = 2; r <= 4; ++r)
@@ -189,10 +189,7 @@ void TestCreatures::pickFillsItsPanelOnly()
 void TestCreatures::pickShowsValuesAsText()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_2"_s), 2));
     QCOMPARE(session.edit(u"Edit_HP_4_2"_s)->text(), u"0"_s);
@@ -207,10 +204,7 @@ void TestCreatures::pickShowsValuesAsText()
 void TestCreatures::pickAgainRestoresFullHitPoints()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_2_4"_s);
     QVERIFY(pick(box, 1));
@@ -227,10 +221,7 @@ void TestCreatures::pickAgainRestoresFullHitPoints()
 void TestCreatures::blankEntryEmptiesThePanel()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_5"_s);
     QVERIFY(pick(box, 3));
@@ -245,10 +236,7 @@ void TestCreatures::blankEntryEmptiesThePanel()
 void TestCreatures::everyLoadLeavesTheBoardBlank()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
     QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_1_1"_s), 1));
     QVERIFY(pick(session.board().findControl<QComboBox>(u"ComboBox_3_3"_s), 2));
     session.edit(u"Edit_PA_3_5"_s)->setText(u"17"_s);
@@ -368,10 +356,7 @@ void TestCreatures::typedNameAndEnterPicks()
     QFETCH(int, item);
 
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* choice = session.board().findControl<QComboBox>(box);
     const int count = choice->count();
@@ -387,10 +372,7 @@ void TestCreatures::typedNameAndEnterPicks()
 void TestCreatures::typedNonsenseChangesNothing()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_3_5"_s);
     QVERIFY(pick(box, 1));
@@ -409,10 +391,7 @@ void TestCreatures::typedNonsenseChangesNothing()
 void TestCreatures::boxesShareOneListPerKind()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     const QAbstractItemModel* npcs = session.board().findControl<QComboBox>(u"ComboBox_1_1"_s)->model();
     const QAbstractItemModel* monsters = session.board().findControl<QComboBox>(u"ComboBox_2_1"_s)->model();
@@ -450,10 +429,7 @@ void TestCreatures::wheelChangesNoCreature()
     QFETCH(int, notch);
 
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
     QVERIFY(pickOrkWithTrackedHitPoints(session, box));
@@ -502,10 +478,7 @@ void TestCreatures::arrowKeysOpenTheList()
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
     QVERIFY(pickOrkWithTrackedHitPoints(session, box));
@@ -545,10 +518,7 @@ void TestCreatures::clickThenTypePicks()
     QFETCH(int, clickAt);
 
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_4"_s);
     if (shown != 0)
@@ -576,10 +546,7 @@ void TestCreatures::clickThenTypePicks()
 void TestCreatures::laterClickPlacesTheCaret()
 {
     BoardSession session;
-    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
-    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
-    QVERIFY(session.open(u"Gruft"_s));
-    QVERIFY(session.activate());
+    QVERIFY(openGruft(session));
 
     QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_2_2"_s);
     QVERIFY(pick(box, 1));
