@@ -57,32 +57,33 @@ const board::NameIndex* CreatureNames::readyIndex() const
     return &names();
 }
 
-int CreatureNames::firstStartingWith(QStringView prefix, int from) const
+template <typename Argument> int CreatureNames::lookUp(int (board::NameIndex::*indexed)(QStringView, Argument) const,
+                                                       int (*scanned)(const QStringList&, QStringView, Argument),
+                                                       QStringView text, Argument argument) const
 {
     if (const board::NameIndex* index = readyIndex())
-        return index->firstStartingWith(prefix, from);
-    return board::NameScan::firstStartingWith(stringList(), prefix, from);
+        return (index->*indexed)(text, argument);
+    return scanned(stringList(), text, argument);
+}
+
+int CreatureNames::firstStartingWith(QStringView prefix, int from) const
+{
+    return lookUp(&board::NameIndex::firstStartingWith, &board::NameScan::firstStartingWith, prefix, from);
 }
 
 int CreatureNames::firstEqualTo(QStringView text, int from) const
 {
-    if (const board::NameIndex* index = readyIndex())
-        return index->firstEqualTo(text, from);
-    return board::NameScan::firstEqualTo(stringList(), text, from);
+    return lookUp(&board::NameIndex::firstEqualTo, &board::NameScan::firstEqualTo, text, from);
 }
 
 int CreatureNames::nextStartingWith(QStringView prefix, int row) const
 {
-    if (const board::NameIndex* index = readyIndex())
-        return index->nextStartingWith(prefix, row);
-    return board::NameScan::nextStartingWith(stringList(), prefix, row);
+    return lookUp(&board::NameIndex::nextStartingWith, &board::NameScan::nextStartingWith, prefix, row);
 }
 
 int CreatureNames::previousStartingWith(QStringView prefix, int row) const
 {
-    if (const board::NameIndex* index = readyIndex())
-        return index->previousStartingWith(prefix, row);
-    return board::NameScan::previousStartingWith(stringList(), prefix, row);
+    return lookUp(&board::NameIndex::previousStartingWith, &board::NameScan::previousStartingWith, prefix, row);
 }
 
 const board::NameIndex& CreatureNames::names() const

@@ -39,6 +39,10 @@ private:
     void invalidate();
     // The index when it can answer at once, else null.
     const board::NameIndex* readyIndex() const;
+    // Asks the index when it is ready, else goes through the list.
+    template <typename Argument> int lookUp(int (board::NameIndex::*indexed)(QStringView, Argument) const,
+                                            int (*scanned)(const QStringList&, QStringView, Argument), QStringView text,
+                                            Argument argument) const;
 
     mutable std::optional<board::NameIndex> m_index;
     mutable std::future<board::NameIndex> m_building;

@@ -306,8 +306,7 @@ void TForm1::nameControlsForScreenReaders()
                                      board::accessibleName(control, row, column, word),
                                      board::accessibleDescription(control, word));
             for (const Value value : board::AllValues)
-                nameForScreenReaders(findControl(board::valueFieldName(value, row, column)),
-                                     board::accessibleName(value, row, column, word));
+                nameForScreenReaders(valueField(value, row, column), board::accessibleName(value, row, column, word));
         }
     }
 }
@@ -532,8 +531,8 @@ void TForm1::alignPanelsToReference()
     for (int column = 1; column <= board::ColumnCount; ++column) {
         for (int row = 1; row <= board::RowCount; ++row) {
             for (const board::IconSlot& slot : board::IconSlots) {
-                const auto* reference = findControl<QLineEdit>(board::valueFieldName(slot.value, 1, 1));
-                auto* field = findControl<QLineEdit>(board::valueFieldName(slot.value, row, column));
+                const QLineEdit* reference = valueField(slot.value, 1, 1);
+                QLineEdit* field = valueField(slot.value, row, column);
                 // Tops and heights stay as designed.
                 field->setGeometry(reference->x(), field->y(), reference->width(), field->height());
             }
@@ -570,7 +569,7 @@ void TForm1::LOAD_PANELS()
         findControl<QLineEdit>(board::nameFieldName(column))
             ->setText(file.readString(section, storage::keys::PanelName, QString()));
         for (Value value : board::AllValues)
-            findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))
+            valueField(value, board::PlayerRow, column)
                 ->setText(file.readString(section, panelKey(value), QStringLiteral("0")));
     }
 }
@@ -585,7 +584,7 @@ void TForm1::SAVE_PANELS()
         const QString name = findControl<QLineEdit>(board::nameFieldName(column))->text();
         file.writeString(section, storage::keys::PanelName, board::trimmedText(name));
         for (Value value : board::AllValues) {
-            const QString text = findControl<QLineEdit>(board::valueFieldName(value, board::PlayerRow, column))->text();
+            const QString text = valueField(value, board::PlayerRow, column)->text();
             file.writeInteger(section, panelKey(value), board::savedNumber(text));
         }
     }

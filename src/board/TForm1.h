@@ -113,7 +113,8 @@ private:
     void fillCreatureBoxes();
     void selectBlankCreatures();
     void reportBestiaryProblem(const QString& text);
-    // A panel's value field, found without building its name: a pick fills seven of them at once.
+    // A panel's value field, from the table filled as the panels are built: the board finds its value fields
+    // there rather than by their names (a pick fills seven at once).
     QLineEdit* valueField(board::Value value, int row, int column) const;
     QLineEdit*& valueFieldSlot(board::Value value, int row, int column);
     // The error box's text when the board cannot be saved on closing: the error and the question whether to
