@@ -51,6 +51,12 @@ QLabel* makeHiddenLabel(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
+// The board file an entry of the board list stands for ("Goblins" -> "Goblins.ini").
+QString boardFileNameOf(const QListWidgetItem& entry)
+{
+    return entry.text() + QStringLiteral(".ini");
+}
+
 // Hands the drawing of every list entry to the window's ListBox1DrawItem.
 class OwnerDrawDelegate final : public QStyledItemDelegate {
 public:
@@ -168,7 +174,7 @@ void TForm4::createControls()
     ListBox1->viewport()->installEventFilter(this);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_context.boardSelected)
-            m_context.boardSelected(ListBox1->item(row)->text() + QStringLiteral(".ini"));
+            m_context.boardSelected(boardFileNameOf(*ListBox1->item(row)));
     });
 
     Label5 = makeLabel(this, "Label5", QStringLiteral("double Click or Enter to select"), QRect(8, 296, 194, 15));
@@ -353,7 +359,7 @@ void TForm4::openSelectedBoard()
     ListBox1->setEnabled(false);
     ui::processPendingEvents();
 
-    const QString boardFileName = ListBox1->item(selected)->text() + QStringLiteral(".ini");
+    const QString boardFileName = boardFileNameOf(*ListBox1->item(selected));
     if (!m_context.openBoard || !m_context.openBoard(boardFileName)) {
         // The board could not be opened (its error was shown): stay here, ready for another try.
         restoreAfterFailedOpen();
