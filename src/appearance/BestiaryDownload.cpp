@@ -3,6 +3,7 @@
 #include "board/BestiarySettings.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
+#include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ void makeBestiaryFolders(const QString& path)
         return;
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder))
-        throw storage::IoError(QStringLiteral("Cannot create the folder %1").arg(folder));
+        throw storage::IoError(storage::Message(storage::texts::CannotCreateFolder).arg(folder));
 }
 
 std::optional<QString> bestiaryTargetPath(const QString& csvFilename)

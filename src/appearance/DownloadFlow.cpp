@@ -4,6 +4,7 @@
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
+#include "storage/MessageTexts.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
@@ -93,7 +94,7 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
 
     try {
         if (!context.boardFile)
-            throw storage::Error(QStringLiteral("No board is open"));
+            throw storage::Error(storage::Message(storage::texts::NoBoardOpen));
         namespace keys = storage::keys;
 
         // Loading the TLS library ahead of the request. Its success is not checked here: without it an https

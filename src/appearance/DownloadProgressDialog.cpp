@@ -1,5 +1,9 @@
 #include "appearance/DownloadProgressDialog.h"
 
+#include "storage/Message.h"
+#include "storage/MessageTexts.h"
+#include "ui/Translator.h"
+
 #include <QLocale>
 #include <QProgressDialog>
 
@@ -19,7 +23,7 @@ void DownloadProgressDialog::start(std::function<void()> cancel)
     finish();
     auto* dialog = new QProgressDialog(m_parent);
     dialog->setObjectName(QStringLiteral("DownloadProgress"));
-    dialog->setWindowTitle(QStringLiteral("Download"));
+    dialog->setWindowTitle(ui::Translator::text(storage::Message(storage::texts::DownloadTitle)));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
@@ -35,7 +39,8 @@ void DownloadProgressDialog::update(qint64 received, qint64 total)
 {
     if (!m_dialog)
         return;
-    m_dialog->setLabelText(QStringLiteral("%1 bytes received").arg(QLocale().toString(received)));
+    m_dialog->setLabelText(
+        ui::Translator::text(storage::Message(storage::texts::BytesReceived).arg(QLocale().toString(received))));
     constexpr qint64 intMax = std::numeric_limits<int>::max();
     if (total > 0 && total <= intMax && received <= total) {
         m_dialog->setMaximum(static_cast<int>(total));

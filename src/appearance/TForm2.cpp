@@ -6,6 +6,7 @@
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
+#include "storage/MessageTexts.h"
 #include "storage/Text.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -193,7 +194,7 @@ storage::IniFile& TForm2::boardFile() const
 {
     storage::IniFile* file = m_context.boardFile ? m_context.boardFile() : nullptr;
     if (!file)
-        throw storage::Error(QStringLiteral("No board is open."));
+        throw storage::Error(storage::Message(storage::texts::NoBoardOpen));
     return *file;
 }
 

@@ -1,6 +1,7 @@
 #include "board/BestiaryLoad.h"
 
 #include "storage/FileAccess.h"
+#include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 
 #include <QFile>
@@ -37,22 +38,22 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
 
     result.status = Unreadable;
     if (info.isDir()) {
-        result.reason = QStringLiteral("it is a folder");
+        result.reason = storage::Message(storage::texts::ItIsAFolder);
         return result;
     }
     if (!info.isFile()) {
-        result.reason = QStringLiteral("it is not a regular file");
+        result.reason = storage::Message(storage::texts::NotARegularFile);
         return result;
     }
     QFile file(result.path);
     // Checked again on opening: a FIFO put there meanwhile would block the read for good.
-    if (const std::optional<QString> reason = storage::openRegularFile(file)) {
-        result.reason = *reason;
+    if (std::optional<storage::Message> reason = storage::openRegularFile(file)) {
+        result.reason = std::move(*reason);
         return result;
     }
     QByteArray bytes = storage::readOpenFile(file, std::numeric_limits<qint64>::max());
     if (file.error() != QFileDevice::NoError) {
-        result.reason = file.errorString();
+        result.reason = storage::Message(QStringLiteral("%1")).arg(file.errorString());
         return result;
     }
     if (content)

@@ -2,6 +2,7 @@
 
 #include "board/Bestiary.h"
 #include "board/BestiarySettings.h"
+#include "storage/Message.h"
 
 #include <QLocale>
 #include <QString>
@@ -18,9 +19,9 @@ struct BestiaryLoad {
     };
 
     Status status = Missing;
-    QString path;      // the full path looked at; for Refused the name as configured
-    QString reason;    // why an existing file could not be read
-    Bestiary bestiary; // Loaded only
+    QString path;            // the full path looked at; for Refused the name as configured
+    storage::Message reason; // why an existing file could not be read
+    Bestiary bestiary;       // Loaded only
 
     // What a file held, to tell whether it still holds the same: its size and a hash of its bytes.
     struct Content {

@@ -9,6 +9,7 @@
 #include "board/KeyPreview.h"
 #include "storage/Errors.h"
 #include "storage/Keys.h"
+#include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
 #include "ui/Application.h"
@@ -355,7 +356,7 @@ void TForm1::releaseBoardFile()
 storage::IniFile& TForm1::boardFile()
 {
     if (!m_boardFile)
-        throw storage::Error(QStringLiteral("No board is open."));
+        throw storage::Error(storage::Message(storage::texts::NoBoardOpen));
     return *m_boardFile;
 }
 
@@ -447,7 +448,7 @@ QString TForm1::closeWithoutSavingText(const std::exception& error) const
                                  ? m_context.closeWithoutSavingQuestion()
                                  : QStringLiteral("Der Eintrag konnte nicht gespeichert werden. "
                                                   "Ohne Speichern schließen?");
-    return QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + question;
+    return ui::errorText(error) + QStringLiteral("\n\n") + question;
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -112,7 +112,7 @@ private:
     void resetCreatureBoxes();
     void fillCreatureBoxes();
     void selectBlankCreatures();
-    void reportBestiaryProblem(const QString& text);
+    void reportBestiaryProblem(const storage::Message& text);
     // A panel's value field, from the table filled as the panels are built: the board finds its value fields
     // there rather than by their names (a pick fills seven at once).
     QLineEdit* valueField(board::Value value, int row, int column) const;

@@ -9,9 +9,11 @@
 #include "board/CreatureNames.h"
 #include "board/FieldText.h"
 #include "storage/Errors.h"
+#include "storage/MessageTexts.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Tag.h"
+#include "ui/Translator.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -82,13 +84,12 @@ void TForm1::readBestiary()
         // Without a file the creatures of the bestiary read last stay on offer, and nothing is said.
         break;
     case BestiaryLoad::Refused:
-        reportBestiaryProblem(QStringLiteral("The bestiary \"%1\" was not read: \"CSV Filename\" must name a file "
-                                             "directly in the folder csv.")
-                                  .arg(load.path));
+        reportBestiaryProblem(storage::Message(storage::texts::BestiaryRefused).arg(load.path));
         break;
     case BestiaryLoad::Unreadable:
-        reportBestiaryProblem(QStringLiteral("Cannot read the bestiary file \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(load.path), load.reason));
+        reportBestiaryProblem(storage::Message(storage::texts::CannotReadBestiary)
+                                  .arg(QDir::toNativeSeparators(load.path))
+                                  .arg(load.reason));
         break;
     }
 }
@@ -99,14 +100,14 @@ void TForm1::activateDownloadedBestiary()
     LOAD_PRESETS();
 }
 
-void TForm1::reportBestiaryProblem(const QString& text)
+void TForm1::reportBestiaryProblem(const storage::Message& text)
 {
     if (m_throwBestiaryProblems)
         throw storage::Error(text);
     // The board goes on loading with the creatures it had; the box needs the arrow, the loading the hourglass.
     const bool waiting = ui::isWaitCursorShown();
     ui::setNormalCursor();
-    ui::Dialogs::current().error(this, text);
+    ui::Dialogs::current().error(this, ui::Translator::text(text));
     if (waiting)
         ui::setWaitCursor();
 }

@@ -3,6 +3,7 @@
 #include "start/BoardList.h"
 #include "start/LanguageBox.h"
 #include "storage/Errors.h"
+#include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
 #include "ui/Application.h"
@@ -268,7 +269,7 @@ void TForm4::FormShow()
          {storage::Folder::Languages, storage::Folder::Ini, storage::Folder::Csv, storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
-            throw storage::IoError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
+            throw storage::IoError(storage::Message(storage::texts::CannotCreateFolder).arg(path));
     }
 
     // 5: settings; reading never creates the file.

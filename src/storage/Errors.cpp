@@ -2,7 +2,10 @@
 
 namespace storage {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+Error::Error(const Message& message) : std::runtime_error(message.toString().toStdString()), m_message(message) {}
+
+// An untranslated text is a message whose source no translation holds.
+Error::Error(const QString& text) : Error(Message(QStringLiteral("%1")).arg(text)) {}
 
 QString Error::message() const
 {

@@ -1,6 +1,7 @@
 #include "storage/FileAccess.h"
 
 #include "storage/Errors.h"
+#include "storage/MessageTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,22 +26,17 @@ namespace {
 
 WriteFunction g_writeFunction = nullptr;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString tooLarge(qint64 maxSize)
+Message tooLarge(qint64 maxSize)
 {
     constexpr qint64 MiB = 1024 * 1024;
     if (maxSize % MiB == 0)
-        return QStringLiteral("it is larger than %1 MiB").arg(maxSize / MiB);
-    return QStringLiteral("it is larger than %1 bytes").arg(maxSize);
+        return Message(texts::LargerThanMiB).arg(maxSize / MiB);
+    return Message(texts::LargerThanBytes).arg(maxSize);
 }
 
-[[noreturn]] void writeFailed(const QString& path, const QString& reason)
+[[noreturn]] void writeFailed(const QString& path, const Message& reason)
 {
-    throw IoError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason));
+    throw IoError(Message(texts::CannotWriteFile).arg(path).arg(reason));
 }
 
 // The file a write of path replaces: links are followed as far as they lead, so that a linked board stays linked.
@@ -176,7 +172,7 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
             break;
     }
     if (fd < 0)
-        writeFailed(path, systemError(errno));
+        writeFailed(path, systemReason(errno));
 
     // The new file keeps the access rights of the one it replaces.
     struct stat old;
@@ -193,19 +189,19 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
         error = errno;
     if (error != 0) {
         ::unlink(temporary.constData());
-        writeFailed(path, systemError(error));
+        writeFailed(path, systemReason(error));
     }
     syncFolder(folder);
 }
 
-std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
+std::optional<Message> openRegularFile(QFile& file, qint64 maxSize)
 {
     const QByteArray name = QFile::encodeName(file.fileName());
-    const auto refusal = [maxSize](const struct stat& status) -> std::optional<QString> {
+    const auto refusal = [maxSize](const struct stat& status) -> std::optional<Message> {
         if (S_ISDIR(status.st_mode))
-            return QStringLiteral("it is a folder");
+            return Message(texts::ItIsAFolder);
         if (!S_ISREG(status.st_mode))
-            return QStringLiteral("it is not a regular file");
+            return Message(texts::NotARegularFile);
         if (maxSize >= 0 && status.st_size > maxSize)
             return tooLarge(maxSize);
         return std::nullopt;
@@ -215,17 +211,17 @@ std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
     // something else stood there meanwhile.
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
-        return systemError(errno);
+        return systemReason(errno);
     if (auto reason = refusal(status))
         return reason;
     // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return systemError(errno);
+        return systemReason(errno);
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        return systemError(error);
+        return systemReason(error);
     }
     if (auto reason = refusal(status)) {
         ::close(fd);
@@ -234,7 +230,7 @@ std::optional<QString> openRegularFile(QFile& file, qint64 maxSize)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return file.errorString();
+        return Message(QStringLiteral("%1")).arg(file.errorString());
     }
     return std::nullopt;
 }
@@ -262,16 +258,16 @@ QByteArray readOpenFile(QFile& file, qint64 limit)
 
 QByteArray readRegularFile(const QString& path, qint64 maxSize)
 {
-    const auto readFailed = [&path](const QString& reason) {
-        return IoError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, reason));
+    const auto readFailed = [&path](const Message& reason) {
+        return IoError(Message(texts::CannotReadFile).arg(path).arg(reason));
     };
     QFile file(path);
-    if (const std::optional<QString> reason = openRegularFile(file, maxSize))
+    if (const std::optional<Message> reason = openRegularFile(file, maxSize))
         throw readFailed(*reason);
     // A file that grows while it is read is still held to the limit: never more than one byte past it is read.
     const QByteArray bytes = readOpenFile(file, maxSize < 0 ? std::numeric_limits<qint64>::max() : maxSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw readFailed(file.errorString());
+        throw readFailed(Message(QStringLiteral("%1")).arg(file.errorString()));
     if (maxSize >= 0 && bytes.size() > maxSize)
         throw readFailed(tooLarge(maxSize));
     return bytes;

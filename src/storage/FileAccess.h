@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Message.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,7 +30,7 @@ bool isTemporaryFileName(QStringView fileName);
 // Opens file (whose name is set) read-only, but only when it is a regular file or a link to one and, when
 // maxSize is not negative, holds at most maxSize bytes. A FIFO, device or socket is never opened in a way that
 // could block. Returns the reason when the file is refused or cannot be opened.
-std::optional<QString> openRegularFile(QFile& file, qint64 maxSize = -1);
+std::optional<Message> openRegularFile(QFile& file, qint64 maxSize = -1);
 
 // The rest of an open file, read into a buffer sized from the file, at most limit bytes.
 QByteArray readOpenFile(QFile& file, qint64 limit);

@@ -2,6 +2,7 @@
 
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
+#include "storage/MessageTexts.h"
 #include "storage/Windows1252.h"
 
 #include <QDir>
@@ -304,7 +305,7 @@ void IniFile::save()
         return;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw IoError(QStringLiteral("Cannot create folder \"%1\"").arg(info.absolutePath()));
+        throw IoError(Message(texts::CannotCreateFolder).arg(info.absolutePath()));
     Encoding used;
     writeFileSafely(m_path, encode(&used));
     m_unsaved = false;

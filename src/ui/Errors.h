@@ -10,8 +10,14 @@
 
 namespace ui {
 
+// What the error box says of error, in the interface language.
+QString errorText(const std::exception& error);
+
 // Shows the standard error box for an error that reached the end of a handler.
 void reportError(QWidget* parent, const std::exception& error);
+
+// The error box for an error that is not even an exception of the standard library.
+void reportUnknownError(QWidget* parent);
 
 // Runs one event handler. An error it does not catch ends the handler and is shown in the standard error box;
 // it never crosses Qt's event loop, and the program goes on. Returns false when the handler failed.
@@ -23,7 +29,7 @@ template <typename Handler> bool guarded(QWidget* parent, Handler&& handler)
     } catch (const std::exception& error) {
         reportError(parent, error);
     } catch (...) {
-        reportError(parent, std::runtime_error("Unknown error"));
+        reportUnknownError(parent);
     }
     return false;
 }

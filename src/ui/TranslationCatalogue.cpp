@@ -291,8 +291,8 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readMo(const QString& 
 {
     QFile file(path);
     // Only a regular file: opening a FIFO or device in the languages folder could block for good.
-    if (const std::optional<QString> reason = storage::openRegularFile(file)) {
-        setError(error, *reason);
+    if (const std::optional<storage::Message> reason = storage::openRegularFile(file)) {
+        setError(error, reason->toString());
         return std::nullopt;
     }
     if (file.size() > MaxMoFileSize) {

@@ -1,5 +1,6 @@
 #include "ui/Translator.h"
 
+#include "storage/Message.h"
 #include "ui/TranslationCatalogue.h"
 
 #include <QAbstractButton>
@@ -285,6 +286,11 @@ QString Translator::text(const QString& context, const QString& designText)
 {
     const TranslationCatalogue* catalogue = g_applying ? g_applying : g_inEffect ? &*g_inEffect : nullptr;
     return catalogue ? catalogue->lookup(context, designText).value_or(designText) : designText;
+}
+
+QString Translator::text(const storage::Message& message)
+{
+    return message.toString([](const QString& source) { return text(QString(), source); });
 }
 
 void Translator::keepUntranslated(QObject* control, const QString& property)

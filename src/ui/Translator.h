@@ -6,6 +6,10 @@
 class QObject;
 class QWidget;
 
+namespace storage {
+class Message;
+}
+
 namespace ui {
 
 class TranslationCatalogue;
@@ -54,6 +58,9 @@ public:
     // language), looked up as a control's text is; designText itself when no language is in effect or the
     // catalogue lacks it. For texts a window builds itself from words of its design.
     static QString text(const QString& context, const QString& designText);
+    // A message of the program's own in the language on the windows: its sources (see storage::texts) looked up
+    // as texts without context, each falling back to its English source.
+    static QString text(const storage::Message& message);
 
     // Marks property of control as the program's own: it is never translated.
     static void keepUntranslated(QObject* control, const QString& property);

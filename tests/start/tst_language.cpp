@@ -6,6 +6,7 @@
 #include "ui/TranslationCatalogue.h"
 #include "ui/Translator.h"
 
+#include "support/BoardSession.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
 
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void windowBuiltLateShowsTheLanguageInEffect();
     void languageBoxLooksAsItsStyleSheetDraws_data();
     void languageBoxLooksAsItsStyleSheetDraws();
+    void ownMessagesSpeakTheInterfaceLanguage_data();
+    void ownMessagesSpeakTheInterfaceLanguage();
 };
 
 void TestLanguage::initTestCase()
@@ -513,6 +516,50 @@ void TestLanguage::languageBoxLooksAsItsStyleSheetDraws()
         QTRY_VERIFY(own->hasFocus());
     }
     QCOMPARE(own->grab().toImage(), expected);
+}
+
+void TestLanguage::ownMessagesSpeakTheInterfaceLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("expected");
+    const QString board = QStringLiteral("ini/A.ini");
+    const QString settings = SettingsFile;
+    QTest::newRow("de, board") << 0 << board
+                               << QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Ist ein Ordner");
+    QTest::newRow("en, board") << 1 << board << QStringLiteral("Cannot write file \"%1\": Is a directory");
+    // The board window's place is written when the board is left: the error says so, not that a read failed.
+    QTest::newRow("de, position") << 0 << settings
+                                  << QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: sie ist ein Ordner");
+    QTest::newRow("en, position") << 1 << settings << QStringLiteral("Cannot write file \"%1\": it is a folder");
+}
+
+// The program's own messages speak the interface language, with the file's path as it is inside the text: a board
+// that cannot be saved on Ctrl+I, and a window position that cannot be written.
+void TestLanguage::ownMessagesSpeakTheInterfaceLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, blocked);
+    QFETCH(QString, expected);
+    BoardSession session;
+    session.addBoard(QStringLiteral("A"));
+    for (const char* code : {"de", "en"}) {
+        const QString shipped = QStringLiteral("vitrack.") + QLatin1String(code) + QStringLiteral(".po");
+        QFile file(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        session.folder.write(QStringLiteral("languages/") + shipped, file.readAll());
+    }
+    session.folder.write(SettingsFile, "[Settings]\nlanguage=" + QByteArray::number(language) + "\n");
+    QVERIFY(session.open(QStringLiteral("A")));
+
+    // A folder where the file should be: no write can replace it.
+    QFile::remove(session.folder.filePath(blocked));
+    QVERIFY(QDir().mkpath(session.folder.filePath(blocked)));
+    session.pressKey(Qt::Key_I, Qt::ControlModifier);
+
+    // (Back in the start window, a settings file that is a folder is then reported again, as the read it is.)
+    QVERIFY(!session.dialogs.errors().isEmpty());
+    QCOMPARE(session.dialogs.errors().constFirst(), expected.arg(session.folder.filePath(blocked)));
 }
 
 QTEST_MAIN(TestLanguage)

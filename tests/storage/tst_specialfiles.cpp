@@ -153,7 +153,7 @@ void TestSpecialFiles::bestiaryRefused()
         return load.status == board::BestiaryLoad::Unreadable;
     });
     QCOMPARE(load.path, path);
-    QCOMPARE(load.reason, u"it is not a regular file"_s);
+    QCOMPARE(load.reason.toString(), u"it is not a regular file"_s);
 }
 
 // A translation file that is no regular file is refused with a reason, never read.

@@ -1,14 +1,21 @@
+#include "storage/Message.h"
+#include "storage/MessageTexts.h"
 #include "ui/TranslationCatalogue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
 #include <optional>
 
+using namespace Qt::StringLiterals;
 using ui::TranslationCatalogue;
+
+Q_DECLARE_METATYPE(storage::Message)
 
 namespace {
 
@@ -69,6 +76,10 @@ private Q_SLOTS:
     void passesOverAnUnreadableFile();
     void codesNeverLeadOutOfTheFolder_data();
     void codesNeverLeadOutOfTheFolder();
+    void messagesFillTheirPlacesOnce_data();
+    void messagesFillTheirPlacesOnce();
+    void shippedCataloguesTranslateEveryMessage_data();
+    void shippedCataloguesTranslateEveryMessage();
 };
 
 void TestCatalogue::readsEntries_data()
@@ -297,6 +308,77 @@ void TestCatalogue::codesNeverLeadOutOfTheFolder()
     writeFile(folder + QStringLiteral("/vitrack.en.x.po"), poNaming(QStringLiteral("dotted")));
     QVERIFY(TranslationCatalogue::candidateFiles(folder, QStringLiteral("vitrack"), code).isEmpty());
     QCOMPARE(TranslationCatalogue::find(folder, QStringLiteral("vitrack"), code), std::nullopt);
+}
+
+void TestCatalogue::messagesFillTheirPlacesOnce_data()
+{
+    QTest::addColumn<storage::Message>("message");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    const auto write = [](const QString& path, const storage::Message& reason) {
+        return storage::Message(storage::texts::CannotWriteFile).arg(path).arg(reason);
+    };
+    QTest::newRow("path and reason") << write(u"/a/ini/Orks.ini"_s, storage::systemReason(ENOSPC))
+                                     << u"Cannot write file \"/a/ini/Orks.ini\": No space left on device"_s
+                                     << u"Datei /a/ini/Orks.ini: Platz"_s;
+    // A path that looks like a place stays as it is, and so does a place the message has no argument for.
+    QTest::newRow("percent in the path") << write(u"/a/%2%1.ini"_s, storage::Message(u"it is a folder"_s))
+                                         << u"Cannot write file \"/a/%2%1.ini\": it is a folder"_s
+                                         << u"Datei /a/%2%1.ini: Ordner"_s;
+    QTest::newRow("place without argument")
+        << storage::Message(u"%1 and %2"_s).arg(u"one"_s) << u"one and %2"_s << u"one and %2"_s;
+    QTest::newRow("number") << storage::Message(storage::texts::LargerThanMiB).arg(16) << u"it is larger than 16 MiB"_s
+                            << u"über 16 MiB"_s;
+}
+
+// A message fills each place once, with data as it is and with message arguments translated like the message:
+// a "%" in a path is never read as a place.
+void TestCatalogue::messagesFillTheirPlacesOnce()
+{
+    QFETCH(storage::Message, message);
+    const QHash<QString, QString> german{
+        {storage::texts::CannotWriteFile, u"Datei %1: %2"_s},
+        {u"No space left on device"_s, u"Platz"_s},
+        {u"it is a folder"_s, u"Ordner"_s},
+        {storage::texts::LargerThanMiB, u"über %1 MiB"_s},
+    };
+    QTEST(message.toString(), "english");
+    QTEST(message.toString([&german](const QString& source) { return german.value(source, source); }), "german");
+}
+
+void TestCatalogue::shippedCataloguesTranslateEveryMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("de") << u"vitrack.de.po"_s;
+    QTest::newRow("en") << u"vitrack.en.po"_s;
+}
+
+// Both shipped catalogues translate every message the program builds itself, and each translation has the places
+// of its source, so no path or reason is dropped or doubled in either language.
+void TestCatalogue::shippedCataloguesTranslateEveryMessage()
+{
+    QFETCH(QString, file);
+    QString error;
+    const auto catalogue = TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + file, &error);
+    QVERIFY2(catalogue, qPrintable(error));
+    const QRegularExpression place(u"%[1-9]"_s);
+    const auto places = [&place](const QString& text) {
+        QStringList found;
+        for (auto match = place.globalMatch(text); match.hasNext();)
+            found.append(match.next().captured());
+        found.sort();
+        return found;
+    };
+    QStringList missing;
+    for (const QString& source : storage::texts::all()) {
+        const std::optional<QString> translation = catalogue->translation(source);
+        if (!translation)
+            missing.append(source);
+        else
+            QCOMPARE(places(*translation), places(source));
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    QVERIFY(storage::texts::all().size() > storage::texts::translatedSystemErrors().size());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
