@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 // A completer that tells its box each text it is given to complete, before it searches its small model: Qt's
 // QCompleter::setCompletionPrefix passes every new text through splitPath, whoever calls it (the line edit
@@ -124,7 +126,34 @@ void CreatureBox::showPopup()
             listView->setUniformItemSizes(true);
     }
     view()->setMinimumWidth(std::max(PopupMinimumWidth, width() + 1));
+    const std::optional<int> typed = typedEntry();
     QComboBox::showPopup();
+    // Qt opens the list on the entry picked last; for a name being typed that would be the wrong one to take
+    // with Enter, which must pick what was typed, or nothing when the text names no entry.
+    if (typed) {
+        QAbstractItemView* list = view();
+        if (*typed >= 0) {
+            const QModelIndex entry = model()->index(*typed, modelColumn(), rootModelIndex());
+            list->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+            list->scrollTo(entry, QAbstractItemView::PositionAtCenter);
+        } else {
+            list->selectionModel()->clear();
+        }
+    }
+}
+
+std::optional<int> CreatureBox::typedEntry()
+{
+    const QLineEdit* edit = lineEdit();
+    if (!edit || !m_names)
+        return std::nullopt;
+    const QString text = edit->text();
+    if (currentIndex() >= 0 && text == itemText(currentIndex()))
+        return std::nullopt;
+    // Inline completion selects what it added to the typed letters.
+    const bool completed = edit->hasSelectedText() && edit->selectionEnd() == text.size();
+    const QString typed = completed ? text.left(edit->selectionStart()) : text;
+    return m_names->completionOf(typed);
 }
 
 void CreatureBox::changeEvent(QEvent* event)
@@ -154,7 +183,7 @@ void CreatureBox::completionPrefixSet(const QString& prefix)
 void CreatureBox::findCompletion(const QString& prefix)
 {
     m_completionStale = false;
-    showCompletion(m_names ? m_names->firstStartingWith(prefix) : -1);
+    showCompletion(m_names ? m_names->completionOf(prefix) : -1);
 }
 
 void CreatureBox::updateCompletion()

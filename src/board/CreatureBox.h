@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <optional>
+
 class CreatureNames;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -53,6 +55,9 @@ private:
     void updateCompletion();
     void showCompletion(int row, int nextRow = -1);
     void sizeByDesign() const;
+    // When the edit line holds typed text rather than the entry picked last: the entry that text completes to,
+    // or -1 when it names none.
+    std::optional<int> typedEntry();
     // Before Ctrl+Up/Down: offers the entry to step to, when the line edit is going to step; that entry or -1.
     int prepareStep(bool forward);
     // Runs Qt's handling of a key or input method event, during which a new completion is looked up at once.

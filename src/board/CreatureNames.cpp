@@ -86,6 +86,15 @@ int CreatureNames::previousStartingWith(QStringView prefix, int row) const
     return lookUp(&board::NameIndex::previousStartingWith, &board::NameScan::previousStartingWith, prefix, row);
 }
 
+int CreatureNames::completionOf(QStringView typed) const
+{
+    if (const board::NameIndex* index = readyIndex()) {
+        const int exact = index->firstEqualTo(typed);
+        return exact >= 0 ? exact : index->firstStartingWith(typed);
+    }
+    return board::NameScan::completionOf(stringList(), typed);
+}
+
 const board::NameIndex& CreatureNames::names() const
 {
     if (!m_index) {

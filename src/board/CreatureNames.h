@@ -29,6 +29,10 @@ public:
     int firstEqualTo(QStringView text, int from = 0) const;
     int nextStartingWith(QStringView prefix, int row) const;
     int previousStartingWith(QStringView prefix, int row) const;
+    // The row that typed text completes to: the first name equal to it, case ignored, else the first name that
+    // begins with it; -1 when there is none. A name typed whole is never completed to a longer one that sorts
+    // before it ("Ork" stays Ork beside "Ork-Häuptling").
+    int completionOf(QStringView typed) const;
 
     // Finding a whole name or a beginning, case ignored, from the top or from a row on, takes the index;
     // QComboBox::findText and a list's type-ahead search both come this way.

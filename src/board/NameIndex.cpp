@@ -184,6 +184,20 @@ int firstEqualTo(const QStringList& names, QStringView text, int from)
     return -1;
 }
 
+int completionOf(const QStringList& names, QStringView text)
+{
+    int first = -1;
+    for (qsizetype row = 0; row < names.size(); ++row) {
+        if (!startsWithCaseless(names.at(row), text))
+            continue;
+        if (names.at(row).size() == text.size())
+            return int(row);
+        if (first < 0)
+            first = int(row);
+    }
+    return first;
+}
+
 int nextStartingWith(const QStringList& names, QStringView prefix, int row)
 {
     int next = firstStartingWith(names, prefix, row + 1);

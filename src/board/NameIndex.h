@@ -54,6 +54,8 @@ int firstStartingWith(const QStringList& names, QStringView prefix, int from = 0
 int firstEqualTo(const QStringList& names, QStringView text, int from = 0);
 int nextStartingWith(const QStringList& names, QStringView prefix, int row);
 int previousStartingWith(const QStringList& names, QStringView prefix, int row);
+// The first row whose name equals text, else the first row whose name begins with it, in one pass; -1 if none.
+int completionOf(const QStringList& names, QStringView text);
 } // namespace NameScan
 
 } // namespace board

@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
+#include "ui/TypedInputFilter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,14 +32,24 @@ namespace {
 // Item 0 of every creature box: choosing it empties the panel.
 const QString BlankEntry = QStringLiteral(" ");
 
+bool holdsLineBreak(const QString& name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\r' || c == u'\n';
+    });
+}
+
 QStringList choiceItems(const QList<TCharacter>& creatures)
 {
     // The reader drops rows without a name, so item i + 1 is always creature i.
     QStringList items;
     items.reserve(creatures.size() + 1);
     items.append(BlankEntry);
+    // A box shows its entry on one line, a line break as a blank; the entry says the same, so that a pick or a
+    // typed name finds it.
     for (const TCharacter& creature : creatures)
-        items.append(creature.Name);
+        items.append(holdsLineBreak(creature.Name) ? TypedInputFilter::withoutLineBreaks(creature.Name)
+                                                   : creature.Name);
     return items;
 }
 

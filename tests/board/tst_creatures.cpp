@@ -102,6 +102,12 @@ private Q_SLOTS:
     void laterClickPlacesTheCaret();
     void boardShowsItsBestiaryAsItIsWhenOpened_data();
     void boardShowsItsBestiaryAsItIsWhenOpened();
+    void arrowKeysOpenTheListAtTheTypedName_data();
+    void arrowKeysOpenTheListAtTheTypedName();
+    void exactNameWinsOverALongerOne_data();
+    void exactNameWinsOverALongerOne();
+    void namesWithLineSeparatorsCanBePicked_data();
+    void namesWithLineSeparatorsCanBePicked();
 };
 
 // The NPC boxes offer the NPCs and the monster boxes the monsters, sorted, after the blank entry; the boxes take
@@ -591,6 +597,140 @@ void TestCreatures::boardShowsItsBestiaryAsItIsWhenOpened()
     QVERIFY(session.open(u"Gruft"_s));
     QCOMPARE(items(session.board().findControl<QComboBox>(creatureBox(3, 1))), monsters);
     QVERIFY(session.dialogs.shown.isEmpty());
+}
+
+void TestCreatures::arrowKeysOpenTheListAtTheTypedName_data()
+{
+    QTest::addColumn<bool>("pickFirst");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("entry"); // the entry the list opens on, -1 for none
+
+    const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys[] = {
+        {"Down", {Qt::Key_Down, {}}},
+        {"Up", {Qt::Key_Up, {}}},
+        {"Page Down", {Qt::Key_PageDown, {}}},
+        {"Page Up", {Qt::Key_PageUp, {}}},
+        {"Alt+Down", {Qt::Key_Down, Qt::AltModifier}},
+    };
+    for (const bool pickFirst : {true, false}) {
+        for (const auto& [name, key] : keys) {
+            const QByteArray start = pickFirst ? "after a pick, " : "blank box, ";
+            QTest::newRow(start + name) << pickFirst << key.first << key.second << u"Tro"_s << 3;
+            QTest::newRow(start + name + ", no such name") << pickFirst << key.first << key.second << u"Trx"_s << -1;
+        }
+    }
+}
+
+// A name typed into a creature box and then a key that opens the list: the list opens on the entry the typed
+// text completes to, so Enter picks what was typed and never the creature picked before (whose hit points are
+// being tracked). With no completion it opens on no entry, and Enter changes nothing.
+void TestCreatures::arrowKeysOpenTheListAtTheTypedName()
+{
+    QFETCH(bool, pickFirst);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    QFETCH(int, entry);
+
+    BoardSession session;
+    QVERIFY(openGruft(session));
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
+    QString tracked = u",,,,,,"_s;
+    if (pickFirst) {
+        QVERIFY(pick(box, 2));
+        // The ork's 12 hit points, tracked down to 10 with the arrow.
+        QWidget* down = session.control(u"Arrow19"_s);
+        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(down, Qt::LeftButton);
+        tracked = u"10,8,9,,8,,"_s;
+        QCOMPARE(panelValues(session, 2, 3), tracked);
+    }
+    const int before = box->currentIndex();
+
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    session.pressKey(key, modifiers);
+
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), entry);
+    QTest::keyClick(view, Qt::Key_Return);
+    if (entry >= 0) {
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(box->currentText(), u"Troll"_s);
+        QCOMPARE(panelValues(session, 2, 3), u"30,10,14,,7,,"_s);
+    } else {
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(box->currentIndex(), before);
+        QCOMPARE(panelValues(session, 2, 3), tracked);
+    }
+}
+
+void TestCreatures::exactNameWinsOverALongerOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("values");
+
+    QTest::newRow("whole name") << u"Ork"_s << u"Ork"_s << u"12,8,9,,8,,"_s;
+    QTest::newRow("whole name, other case") << u"oRK"_s << u"Ork"_s << u"12,8,9,,8,,"_s;
+    QTest::newRow("beginning of the longer name") << u"Ork-"_s << u"Ork-Häuptling"_s << u"25,12,14,,10,,"_s;
+    QTest::newRow("beginning of both") << u"Or"_s << u"Ork-Häuptling"_s << u"25,12,14,,10,,"_s;
+}
+
+// A typed name that is a creature's whole name completes to that creature and Enter picks it, although a longer
+// name that begins with it sorts first; the list keeps its order.
+void TestCreatures::exactNameWinsOverALongerOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, values);
+
+    BoardSession session;
+    session.addBoard(u"Lager"_s, boardWithBestiary("Orks.csv"));
+    session.folder.write(u"csv/Orks.csv"_s, "NSC;Ork;12;8;9;;8;;\nNSC;Ork-Häuptling;25;12;14;;10;;\n");
+    QVERIFY(session.open(u"Lager"_s) && session.activate());
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_1"_s);
+    QCOMPARE(items(box), (QStringList{u" "_s, u"Ork-Häuptling"_s, u"Ork"_s}));
+
+    typeAndEnter(box, typed);
+
+    QCOMPARE(box->currentText(), name);
+    QCOMPARE(panelValues(session, 2, 1), values);
+}
+
+void TestCreatures::namesWithLineSeparatorsCanBePicked_data()
+{
+    QTest::addColumn<bool>("byTyping");
+    QTest::newRow("picked from the list") << false;
+    QTest::newRow("typed") << true;
+}
+
+// A bestiary name holding a line or paragraph separator shows them as blanks in the box, as a one-line field
+// shows every line break, and can be picked from the list or by typing it.
+void TestCreatures::namesWithLineSeparatorsCanBePicked()
+{
+    QFETCH(bool, byTyping);
+    BoardSession session;
+    session.addBoard(u"Lager"_s, boardWithBestiary("Zeilen.csv"));
+    session.folder.write(u"csv/Zeilen.csv"_s, QStringLiteral("Monster;Absatz\u2029Ende;5;1;2;;3;;\n"
+                                                             "Monster;Linie\u2028Trenner;9;4;5;;6;;\n")
+                                                  .toUtf8());
+    QVERIFY(session.open(u"Lager"_s) && session.activate());
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_2_4"_s);
+    QCOMPARE(items(box), (QStringList{u" "_s, u"Absatz Ende"_s, u"Linie Trenner"_s}));
+
+    if (byTyping)
+        typeAndEnter(box, u"linie t"_s);
+    else
+        QVERIFY(pick(box, 2));
+
+    QCOMPARE(box->currentText(), u"Linie Trenner"_s);
+    QCOMPARE(panelValues(session, 3, 4), u"9,4,5,,6,,"_s);
 }
 
 QTEST_MAIN(TestCreatures)

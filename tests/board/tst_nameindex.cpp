@@ -158,6 +158,9 @@ void TestNameIndex::scanFindsWhatTheIndexFinds()
         QVERIFY2(board::NameScan::previousStartingWith(names, prefix, from) == index.previousStartingWith(prefix, from),
                  qPrintable(where));
     }
+    // A typed text completes to a name equal to it before one that only begins with it.
+    const int exact = index.firstEqualTo(prefix);
+    QCOMPARE(board::NameScan::completionOf(names, prefix), exact >= 0 ? exact : index.firstStartingWith(prefix));
     for (int row : scanStartingWith(names, prefix)) {
         QCOMPARE(board::NameScan::nextStartingWith(names, prefix, row), index.nextStartingWith(prefix, row));
         QCOMPARE(board::NameScan::previousStartingWith(names, prefix, row), index.previousStartingWith(prefix, row));
