@@ -5,6 +5,8 @@
 #include "ui/Translator.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 // The interface language: the flag list at the top right, the stored choice, and its texts on every window.
@@ -29,6 +31,9 @@ void TForm4::setUpLanguageList()
 
 void TForm4::ComboBoxEx1Select(int index)
 {
+    // The list of boards is what the user came for: Enter opens a board right after a language was picked,
+    // whether or not it could be stored.
+    const QScopeGuard backToTheList([this] { ListBox1->setFocus(Qt::OtherFocusReason); });
     try {
         storage::SettingsFile::storeLanguage(index);
     } catch (...) {

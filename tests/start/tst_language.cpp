@@ -98,6 +98,8 @@ private Q_SLOTS:
     void languageBoxLooksAsItsStyleSheetDraws();
     void ownMessagesSpeakTheInterfaceLanguage_data();
     void ownMessagesSpeakTheInterfaceLanguage();
+    void enterOpensTheBoardRightAfterALanguagePick_data();
+    void enterOpensTheBoardRightAfterALanguagePick();
 };
 
 void TestLanguage::initTestCase()
@@ -560,6 +562,56 @@ void TestLanguage::ownMessagesSpeakTheInterfaceLanguage()
     // (Back in the start window, a settings file that is a folder is then reported again, as the read it is.)
     QVERIFY(!session.dialogs.errors().isEmpty());
     QCOMPARE(session.dialogs.errors().constFirst(), expected.arg(session.folder.filePath(blocked)));
+}
+
+void TestLanguage::enterOpensTheBoardRightAfterALanguagePick_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("keyboard") << false << true;
+    QTest::newRow("mouse") << true << true;
+    QTest::newRow("mouse, choice not stored") << true << false;
+}
+
+// After a language is picked from the flag list, by keyboard or mouse, the keyboard focus is back in the list of
+// boards, so the next Enter opens the selected board.
+void TestLanguage::enterOpensTheBoardRightAfterALanguagePick()
+{
+    QFETCH(bool, byMouse);
+    QFETCH(bool, storable);
+    TestFolder folder;
+    prepare(folder, {QStringLiteral("vitrack.de.po"), QStringLiteral("vitrack.en.po")});
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    app.form4().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.form4()));
+    if (!storable)
+        QVERIFY(QDir().mkpath(folder.filePath(SettingsFile)));
+
+    QComboBox* combo = languageList(app);
+    if (byMouse) {
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        // As a user's hand takes a moment, and the list takes no click that comes as quick as a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex english = combo->model()->index(1, 0);
+        // (An entry's rectangle reaches past the narrow list's right edge: the click goes to its visible part.)
+        const QPoint onEnglish(view->viewport()->width() / 2, view->visualRect(english).center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onEnglish);
+        QTRY_VERIFY(!view->isVisible());
+    } else {
+        combo->setFocus(Qt::TabFocusReason);
+        pickLanguage(app, 1);
+    }
+    QCOMPARE(dialogs.errors().size(), storable ? 0 : 1);
+
+    QTRY_COMPARE(QApplication::focusWidget(), app.form4().ListBox1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(app.form1().isVisible());
+    QVERIFY(app.form1().boardLoaded());
+    QCOMPARE(app.form1().boardFileName, QStringLiteral("A.ini"));
 }
 
 QTEST_MAIN(TestLanguage)
