@@ -2,7 +2,8 @@
 // a user would, stages a fight and saves a picture of the board window, and of the setup window that Ctrl+S opens.
 //
 // Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
-//                           [--data <folder>]
+//                           [--long-list <start.png>] [--data <folder>]
+// --long-list pictures the start window once more, with more boards than its list shows at once.
 
 #include "app/VitrackApp.h"
 #include "appearance/TForm2.h"
@@ -160,6 +161,32 @@ bool pictureSetup(TForm1& board, TForm2& setup, const QString& path)
     return shown && saved && !setup.isVisible();
 }
 
+// More boards than the start window's list shows at once, beside the sample board.
+bool addManyBoards(const QString& folder)
+{
+    const char* const names[] = {"Drachenhort", "Goblinhöhle",   "Gruft",     "Hafenviertel", "Kaiserstadt",
+                                 "Katakomben",  "Mondtempel",    "Nebelmoor", "Orklager",     "Räuberwald",
+                                 "Sumpfdorf",   "Tiefe Minen",   "Turm",      "Wüstenfort",   "Zwergenbinge",
+                                 "Eisfestung",  "Geisterschiff", "Hexenkate", "Schattenpass", "Trollbrücke"};
+    const QString sample = folder + QStringLiteral("/ini/Abenteuer.ini");
+    for (const char* name : names)
+        if (!QFile::copy(sample, folder + QStringLiteral("/ini/") + QString::fromUtf8(name) + QStringLiteral(".ini")))
+            return false;
+    return true;
+}
+
+// The start window of a fresh run of the program, pictured once it lists its boards.
+bool pictureStartWindow(const QString& path)
+{
+    VitrackApp windows;
+    windows.start();
+    TForm4& start = windows.form4();
+    if (!waitFor([&] { return start.isVisible() && start.ListBox1->count() > 0; }))
+        return false;
+    QTest::qWait(200);
+    return start.grab().save(path);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -168,7 +195,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QString boardPicture, startPicture, setupPicture, sheetPicture;
+    QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -176,6 +203,8 @@ int main(int argc, char* argv[])
             startPicture = args[++i];
         else if (args[i] == u"--setup" && i + 1 < args.size())
             setupPicture = args[++i];
+        else if (args[i] == u"--long-list" && i + 1 < args.size())
+            longListPicture = args[++i];
         else if (args[i] == u"--pictures" && i + 1 < args.size())
             sheetPicture = args[++i];
         else if (args[i] == u"--data" && i + 1 < args.size())
@@ -185,7 +214,7 @@ int main(int argc, char* argv[])
     }
     if (boardPicture.isEmpty()) {
         std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
-                             "[--pictures <sheet.png>] [--data <folder>]\n");
+                             "[--pictures <sheet.png>] [--long-list <start.png>] [--data <folder>]\n");
         return 2;
     }
 
@@ -238,6 +267,11 @@ int main(int argc, char* argv[])
                     result = 1;
             }
         }
+    }
+    if (result == 0 && !longListPicture.isEmpty() &&
+        (!addManyBoards(folder.path()) || !pictureStartWindow(longListPicture) || dialogs.failed)) {
+        std::fprintf(stderr, "cannot picture the start window with many boards in %s\n", qPrintable(longListPicture));
+        result = 1;
     }
     ui::Dialogs::install(nullptr);
     return result;

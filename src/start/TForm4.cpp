@@ -52,6 +52,23 @@ QLabel* makeHiddenLabel(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
+// The list of boards draws its entries itself (ListBox1DrawItem). Its scroll bar, for more boards than fit, is
+// thin and of translucent white over the dark picture, with a faint track, and grows brighter under the mouse
+// and while it is dragged; it has no arrow buttons.
+QString boardListStyleSheet()
+{
+    return QStringLiteral("QListWidget { background: transparent; color: white; }"
+                          "QScrollBar:vertical { background: rgba(255, 255, 255, 28); width: 8px; margin: 0;"
+                          " border: none; border-radius: 4px; }"
+                          "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 130); min-height: 24px;"
+                          " margin: 1px; border-radius: 3px; }"
+                          "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 190); }"
+                          "QScrollBar::handle:vertical:pressed { background: rgba(255, 255, 255, 230); }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+                          " background: none; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+}
+
 // The board file an entry of the board list stands for ("Goblins" -> "Goblins.ini").
 QString boardFileNameOf(const QListWidgetItem& entry)
 {
@@ -170,7 +187,7 @@ void TForm4::createControls()
     ListBox1->setAttribute(Qt::WA_TranslucentBackground);
     ListBox1->viewport()->setAutoFillBackground(false);
     ListBox1->setAutoFillBackground(false);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white; }"));
+    ListBox1->setStyleSheet(boardListStyleSheet());
     ListBox1->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -203,6 +203,7 @@ private Q_SLOTS:
     void entryText();
     void scrolledEntriesShowTheirBackground();
     void backgroundBelowLastEntry();
+    void scrollBarIsThinAndReadable();
 };
 
 void TestBoardList::boardNameOf_data()
@@ -661,6 +662,42 @@ void TestBoardList::backgroundBelowLastEntry()
     const QPoint bottom(strip.left() + 60, strip.bottom());
     QVERIFY(qAbs(list.at(bottom).green() - background.at(bottom + offset + QPoint(0, 15)).green()) <= 4);
     QVERIFY(qAbs(list.at(bottom).green() - background.at(bottom + offset).green()) > 6);
+}
+
+// With more boards than fit, the list's scroll bar is thin, its track lets the dark picture show through, and its
+// handle stands out from the picture, brighter still while it is dragged.
+void TestBoardList::scrollBarIsThinAndReadable()
+{
+    StartWindow window(numberedBoards(30));
+    QVERIFY(window.ready());
+    QTRY_VERIFY(listSettled(window));
+    QScrollBar* bar = window.list().verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY2(bar->width() <= 8, qPrintable(QString::number(bar->width())));
+    QCOMPARE(bar->value(), 0);
+
+    // At the top of the bar lies the handle (30 boards, about 11 in view), at its bottom the empty track.
+    const QPoint onHandle(bar->width() / 2, 12);
+    const QPoint onTrack(bar->width() / 2, bar->height() - 12);
+    const QPoint offset = bar->mapTo(&window.form(), QPoint(0, 0));
+    const Pixels background(window.form().Image1->renderedPicture());
+    const auto lightness = [](const QColor& c) { return c.lightness(); };
+    for (const QPoint& p : {onHandle, onTrack})
+        QVERIFY2(lightness(background.at(p + offset)) < 100, "the picture is dark behind the bar");
+
+    const auto shown = [&](const QPoint& p) { return Pixels(window.form().grab()).at(p + offset); };
+    const QColor track = shown(onTrack);
+    const QColor behindTrack = background.at(onTrack + offset);
+    for (const auto& [a, b] : {std::pair{track.red(), behindTrack.red()}, std::pair{track.green(), behindTrack.green()},
+                               std::pair{track.blue(), behindTrack.blue()}})
+        QVERIFY2(qAbs(a - b) <= 40, qPrintable(track.name() + u" over "_s + behindTrack.name()));
+    const int idle = lightness(shown(onHandle));
+    QVERIFY2(idle - lightness(background.at(onHandle + offset)) >= 60, qPrintable(QString::number(idle)));
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, onHandle);
+    const int dragged = lightness(shown(onHandle));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, onHandle);
+    QVERIFY2(dragged > idle, qPrintable(QStringLiteral("%1 dragged, %2 idle").arg(dragged).arg(idle)));
 }
 
 QTEST_MAIN(TestBoardList)
