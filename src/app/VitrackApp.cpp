@@ -112,6 +112,7 @@ BoardWindowContext VitrackApp::boardWindowContext()
     // The start window keeps the question, so it follows the interface language.
     context.closeWithoutSavingQuestion = [this] { return form4().Label15->text(); };
     context.preloadedBestiary = [this](const board::BestiarySettings& settings) { return m_preload.take(settings); };
+    context.preloadedBoardFile = [this](const QString& path) { return m_preload.takeBoardFile(path); };
     return context;
 }
 

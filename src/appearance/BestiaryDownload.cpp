@@ -102,6 +102,9 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
+    // The body as sent, with no content encoding: its bytes are then counted against the length it announces.
+    // (Qt decodes a compressed body itself, and does not tell when the compressed stream stopped short.)
+    request.setRawHeader("Accept-Encoding", "identity");
     if (m_options.sslConfiguration)
         request.setSslConfiguration(*m_options.sslConfiguration);
 
@@ -208,6 +211,15 @@ FetchResult BestiaryDownload::fetch(const QUrl& url, DownloadProgress* progress)
         result.error = reply->errorString();
     else if (status != 200)
         result.error = QStringLiteral("HTTP status %1").arg(status);
+    else if (const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+             !encoding.isEmpty() && encoding != "identity")
+        // Asked for none: an encoded body cannot be shown to be whole here.
+        result.error =
+            QStringLiteral("The response came with the content encoding \"%1\"").arg(QString::fromLatin1(encoding));
+    else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+             length.isValid() && length.toLongLong() != body.size())
+        result.error =
+            QStringLiteral("The response ended after %1 of %2 bytes").arg(body.size()).arg(length.toLongLong());
     else if (body.isEmpty() && isChunked(*reply))
         // Qt 6.4 reads a chunk size that is no hexadecimal number as 0, the size of the last chunk, and reports
         // no error: a chunked body with no data is what such a broken body looks like, and holds no list anyway.

@@ -47,13 +47,18 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
     }
     QFile file(result.path);
     // Checked again on opening: a FIFO put there meanwhile would block the read for good.
-    if (std::optional<storage::Message> reason = storage::openRegularFile(file)) {
+    if (std::optional<storage::Message> reason = storage::openRegularFile(file, MaxFileSize)) {
         result.reason = std::move(*reason);
         return result;
     }
-    QByteArray bytes = storage::readOpenFile(file, std::numeric_limits<qint64>::max());
+    // A file that grows while it is read is held to the limit too: one byte past it shows that it did.
+    QByteArray bytes = storage::readOpenFile(file, MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         result.reason = storage::Message(QStringLiteral("%1")).arg(file.errorString());
+        return result;
+    }
+    if (bytes.size() > MaxFileSize) {
+        result.reason = storage::Message(storage::texts::LargerThanMiB).arg(MaxFileSize / (1024 * 1024));
         return result;
     }
     if (content)

@@ -11,6 +11,9 @@ namespace board {
 
 // Reads a board's bestiary file from the csv folder (or a folder below it) and says what became of it.
 struct BestiaryLoad {
+    // A bestiary larger than this is refused unread: its lists would take gigabytes and the read a long time.
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
     enum Status {
         Loaded,     // read: the lists replace the earlier ones
         Missing,    // no such file, or no file name: the earlier lists stay, nothing is said

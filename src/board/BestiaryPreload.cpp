@@ -12,6 +12,8 @@ namespace board {
 namespace {
 
 struct Outcome {
+    // Handed out once, to the board window's thread, after the worker has ended.
+    mutable std::optional<storage::IniFile> boardFile;
     BestiarySettings settings;
     BestiaryLoad load;
     BestiaryLoad::Content content;
@@ -21,7 +23,8 @@ Outcome readAhead(const QString& boardFilePath, const QLocale& collationLocale)
 {
     Outcome outcome;
     try {
-        outcome.settings = BestiarySettings::fromBoardFile(storage::IniFile(boardFilePath));
+        outcome.boardFile.emplace(boardFilePath);
+        outcome.settings = BestiarySettings::fromBoardFile(*outcome.boardFile);
         outcome.load = BestiaryLoad::load(outcome.settings, collationLocale, &outcome.content);
     } catch (...) {
         // Whatever went wrong is met again, and reported, when the board opens.
@@ -77,6 +80,17 @@ std::optional<BestiaryLoad> BestiaryPreload::take(const BestiarySettings& settin
         !(outcome.settings == settings) || !holdsTheSame(outcome.load.path, outcome.content))
         return std::nullopt;
     return outcome.load;
+}
+
+std::optional<storage::IniFile> BestiaryPreload::takeBoardFile(const QString& boardFilePath)
+{
+    if (!m_read || m_read->boardFilePath != boardFilePath)
+        return std::nullopt;
+    std::optional<storage::IniFile> file = std::move(m_read->outcome.get().boardFile);
+    m_read->outcome.get().boardFile.reset();
+    if (!file || !file->holdsWhatWasRead())
+        return std::nullopt;
+    return file;
 }
 
 void BestiaryPreload::wait() const

@@ -2,6 +2,7 @@
 
 #include "board/BestiaryLoad.h"
 #include "board/BestiarySettings.h"
+#include "storage/IniFile.h"
 
 #include <QLocale>
 #include <QString>
@@ -33,6 +34,10 @@ public:
     // still under way. Whatever the answer, the read ahead is dropped.
     std::optional<BestiaryLoad> take(const BestiarySettings& settings,
                                      const QLocale& collationLocale = QLocale::system().collation());
+    // The board file as the read ahead parsed it, when the read ahead is for that board file (a path) and the file
+    // still holds the very bytes that were read, so that opening the board parses it only once; waits for a read
+    // still under way. The read ahead of the bestiary stays for take().
+    std::optional<storage::IniFile> takeBoardFile(const QString& boardFilePath);
     // Waits until a read ahead under way has ended.
     void wait() const;
     // Drops the read ahead, waiting for a read under way to end.

@@ -390,8 +390,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormShow()
 {
-    // 1. The board file, read whole; a missing file is an empty board, created by the first save.
-    m_boardFile.emplace(storage::boardFilePath(boardFileName));
+    // 1. The board file, read whole; a missing file is an empty board, created by the first save. The read ahead
+    // has parsed it already when it still holds the same bytes.
+    const QString path = storage::boardFilePath(boardFileName);
+    m_boardFile.reset();
+    if (m_context.preloadedBoardFile)
+        m_boardFile = m_context.preloadedBoardFile(path);
+    if (!m_boardFile)
+        m_boardFile.emplace(path);
     // 2.
     setWindowTitle(boardCaption(boardFileName));
     // 3.

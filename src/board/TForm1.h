@@ -28,6 +28,8 @@ struct BoardWindowContext {
     std::function<QString()> closeWithoutSavingQuestion;
     // The bestiary for these settings when it was read ahead and is still true to its file.
     std::function<std::optional<board::BestiaryLoad>(const board::BestiarySettings&)> preloadedBestiary;
+    // The board file (a path) as read ahead, when the file still holds what was read; nullopt otherwise.
+    std::function<std::optional<storage::IniFile>(const QString&)> preloadedBoardFile;
 };
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and

@@ -3,6 +3,7 @@
 #include "start/BoardList.h"
 #include "start/LanguageBox.h"
 #include "storage/Errors.h"
+#include "storage/FileAccess.h"
 #include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
@@ -288,6 +289,9 @@ void TForm4::FormShow()
         if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
             throw storage::IoError(storage::Message(storage::texts::CannotCreateFolder).arg(path));
     }
+    // What a killed save left in csv and setup goes now, as in ini when the boards are listed.
+    for (const QString& folder : {storage::Folder::Csv, storage::Folder::Setup})
+        storage::removeStaleTemporaryFiles(storage::folderPath(folder));
 
     // 5: settings; reading never creates the file.
     readSettings();

@@ -25,6 +25,7 @@ namespace storage {
 namespace {
 
 WriteFunction g_writeFunction = nullptr;
+AccessFunction g_accessFunction = nullptr;
 
 Message tooLarge(qint64 maxSize)
 {
@@ -88,6 +89,65 @@ bool writeAll(int fd, const QByteArray& bytes, int* error)
         left -= written;
     }
     return true;
+}
+
+// Whether this process's user may write path (a file, or new files into a folder); the user's rights, which the
+// mode bits alone do not tell (root may write any file).
+bool mayWrite(const QByteArray& path)
+{
+    if (g_accessFunction)
+        return g_accessFunction(path.constData(), W_OK) == 0;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Rewrites the file itself, for a folder that refuses new files: room for the new bytes is taken first, so that
+// a full disk fails before the old bytes are touched; then the bytes are written, the file cut to their length,
+// synced, and read back to check. Returns 0 or the error.
+int rewriteInPlace(const QByteArray& targetName, const QByteArray& bytes)
+{
+    const int fd = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = EISDIR;
+    if (error == 0 && bytes.size() > status.st_size) {
+        error = ::posix_fallocate(fd, 0, bytes.size());
+        // A file system that cannot reserve room is written without.
+        if (error == EOPNOTSUPP || error == EINVAL)
+            error = 0;
+    }
+    if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+        error = errno;
+    if (error == 0 && !writeAll(fd, bytes, &error))
+        error = error != 0 ? error : EIO;
+    if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error == 0) {
+        QByteArray back(bytes.size() + 1, Qt::Uninitialized);
+        qint64 filled = 0;
+        for (;;) {
+            const ssize_t got = ::pread(fd, back.data() + filled, std::size_t(back.size() - filled), filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error = errno;
+                break;
+            }
+            if (got == 0 || (filled += got) == back.size())
+                break;
+        }
+        if (error == 0 && (filled != bytes.size() || std::memcmp(back.constData(), bytes.constData(), filled) != 0))
+            error = EIO;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    return error;
 }
 
 // When this process started, to the second: from /proc where it can be read, else when this library was loaded.
@@ -163,20 +223,37 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
     removeStaleTemporaryFiles(folder);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
 
+    // The file's protection holds: a file its user may not write is not replaced either.
+    struct stat old;
+    const bool exists = ::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists && !mayWrite(targetName))
+        writeFailed(path, systemReason(EACCES));
+
     QByteArray temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(folder + u'/' + temporaryName(target.fileName()));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    int openError = EACCES;
+    if (mayWrite(QFile::encodeName(folder))) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = QFile::encodeName(folder + u'/' + temporaryName(target.fileName()));
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            openError = errno;
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
     }
-    if (fd < 0)
-        writeFailed(path, systemReason(errno));
+    if (fd < 0) {
+        // A folder that takes no new file, holding a file its user may write: the file is rewritten in place.
+        // Not safe from a crash in the middle, but a board that could not be saved at all would be lost.
+        if (exists && (openError == EACCES || openError == EPERM)) {
+            if (const int error = rewriteInPlace(targetName, bytes))
+                writeFailed(path, systemReason(error));
+            return;
+        }
+        writeFailed(path, systemReason(openError));
+    }
 
     // The new file keeps the access rights of the one it replaces.
-    struct stat old;
-    if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (exists)
         ::fchmod(fd, old.st_mode & 07777);
 
     int error = 0;
@@ -282,6 +359,11 @@ bool isRegularFile(const QString& path)
 void setWriteFunctionForTests(WriteFunction function)
 {
     g_writeFunction = function;
+}
+
+void setAccessFunctionForTests(AccessFunction function)
+{
+    g_accessFunction = function;
 }
 
 } // namespace storage

@@ -18,6 +18,12 @@ namespace storage {
 // digits>.vitrack-tmp"), which is written in full, synced to the disk and only then renamed over path. A link
 // at path is followed to the file it leads to, which is the one replaced. On any failure the temporary file is
 // removed, path keeps its earlier bytes and storage::IoError names path. The folder must exist.
+//
+// A file that its user may not write is refused ("Permission denied"), as the file's mode says, even where the
+// system would let the rename replace it. When the folder takes no new file but the file may be written, the file
+// is rewritten in place instead: room for the bytes is taken first, then they are written, the file is cut to
+// their length, synced and read back to check; a crash during that write can leave a mixed file, which the
+// temporary file avoids wherever the folder allows one.
 void writeFileSafely(const QString& path, const QByteArray& bytes);
 
 // Removes what writes that were killed on their way left in folder: files of the temporary pattern above that
@@ -45,5 +51,11 @@ bool isRegularFile(const QString& path);
 // fail as on a full disk; nullptr restores the system call.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void setWriteFunctionForTests(WriteFunction function);
+
+// For tests: replaces the check whether this process's user may write a file or into a folder (access(2) with
+// W_OK; 0 when allowed, -1 with errno set when not), so that a test run as root can meet a write-protected file
+// or folder; nullptr restores the system call.
+using AccessFunction = int (*)(const char* path, int mode);
+void setAccessFunctionForTests(AccessFunction function);
 
 } // namespace storage

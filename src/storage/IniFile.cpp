@@ -5,10 +5,15 @@
 #include "storage/MessageTexts.h"
 #include "storage/Windows1252.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace storage {
 
@@ -17,11 +22,6 @@ namespace {
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool isBlank(QStringView line)
-{
-    return line.trimmed().isEmpty();
 }
 
 // Each line break becomes a blank, so that a written name or value stays on its own line.
@@ -33,7 +33,346 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
+// The blanks QString::trimmed drops, as far as ASCII goes.
+constexpr bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Names are hashed by their case-folded code points, so that names that compare equal without regard to case
+// (QString::compare folds each code point) hash alike, whether read from ASCII bytes or decoded.
+constexpr quint64 HashStart = 14695981039346656037ULL;
+
+constexpr quint64 hashStep(quint64 hash, char32_t c)
+{
+    return (hash ^ c) * 1099511628211ULL;
+}
+
+constexpr quint64 finish(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+quint64 hashAscii(const char* data, qsizetype size)
+{
+    quint64 hash = HashStart;
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = static_cast<unsigned char>(data[i]);
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        hash = hashStep(hash, c);
+    }
+    return finish(hash);
+}
+
+quint64 hashText(QStringView text)
+{
+    quint64 hash = HashStart;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        hash = hashStep(hash, QChar::toCaseFolded(c));
+    }
+    return finish(hash);
+}
+
+quint64 keyHash(quint64 nameHash, qsizetype section)
+{
+    return finish(nameHash ^ (quint64(section) * 0x9E3779B97F4A7C15ULL));
+}
+
+// The slot a tag starts looking at, in a table of size slots.
+std::size_t slotOf(quint32 tag, std::size_t size)
+{
+    return std::size_t((quint64(tag) * size) >> 32);
+}
+
 } // namespace
+
+// ---- Content ----
+
+IniFile::Content IniFile::Content::read(QByteArray bytes)
+{
+    // Every mark at the start goes: one left behind would hide the first section from this reading, and the
+    // next reading (the write drops a mark) would see it again, beside the copy this one appended.
+    qsizetype marks = 0;
+    while (QByteArrayView(bytes).sliced(marks).startsWith("\xEF\xBB\xBF"))
+        marks += 3;
+    if (marks > 0)
+        bytes.remove(0, marks);
+    const Encoding encoding = QByteArrayView(bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::Windows1252;
+    return Content(std::move(bytes), encoding);
+}
+
+IniFile::Content::Content(QByteArray bytes, Encoding encoding) : m_bytes(std::move(bytes)), m_encoding(encoding)
+{
+    if (m_bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+        throw IoError(QStringLiteral("An INI file of %1 bytes is too large").arg(m_bytes.size()));
+    // New lines take the line end of the first line.
+    const qsizetype end = textEnd(0);
+    if (end < m_bytes.size())
+        m_lineEnd = m_bytes.mid(end, nextLine(end) - end);
+    index();
+}
+
+qsizetype IniFile::Content::textEnd(qsizetype start) const
+{
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    while (start < size && data[start] != '\r' && data[start] != '\n')
+        ++start;
+    return start;
+}
+
+qsizetype IniFile::Content::nextLine(qsizetype end) const
+{
+    if (end >= m_bytes.size())
+        return m_bytes.size();
+    if (m_bytes.at(end) == '\r' && end + 1 < m_bytes.size() && m_bytes.at(end + 1) == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+QString IniFile::Content::decode(qsizetype from, qsizetype to) const
+{
+    const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(from, to - from);
+    return m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+IniFile::Content::Line IniFile::Content::classify(qsizetype start, qsizetype end) const
+{
+    Line line;
+    const char* data = m_bytes.constData();
+    if (isAscii(QByteArrayView(data + start, end - start))) {
+        // The common case, read from the bytes without decoding; the same rules as for decoded text below.
+        qsizetype first = start, last = end;
+        while (first < last && isAsciiSpace(data[first]))
+            ++first;
+        while (last > first && isAsciiSpace(data[last - 1]))
+            --last;
+        if (first == last) {
+            line.blank = true;
+            return line;
+        }
+        if (last - first >= 2 && data[first] == '[' && data[last - 1] == ']') {
+            qsizetype a = first + 1, b = last - 1;
+            while (a < b && isAsciiSpace(data[a]))
+                ++a;
+            while (b > a && isAsciiSpace(data[b - 1]))
+                --b;
+            line.kind = Line::Header;
+            line.from = a;
+            line.to = b;
+            return line;
+        }
+        if (data[first] == ';')
+            return line;
+        const void* eq = std::memchr(data + start, '=', std::size_t(end - start));
+        if (!eq)
+            return line;
+        qsizetype a = start, b = static_cast<const char*>(eq) - data;
+        while (a < b && isAsciiSpace(data[a]))
+            ++a;
+        while (b > a && isAsciiSpace(data[b - 1]))
+            --b;
+        if (a == b)
+            return line;
+        line.kind = Line::Key;
+        line.from = a;
+        line.to = b;
+        return line;
+    }
+
+    const QString raw = decode(start, end);
+    const QString trimmed = raw.trimmed();
+    line.decoded = true;
+    if (trimmed.isEmpty()) {
+        line.blank = true;
+        return line;
+    }
+    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']') && trimmed.size() >= 2) {
+        line.kind = Line::Header;
+        line.text = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        return line;
+    }
+    const qsizetype eq = raw.indexOf(u'=');
+    if (trimmed.startsWith(u';') || eq < 0)
+        return line;
+    QString key = raw.left(eq).trimmed();
+    if (key.isEmpty())
+        return line;
+    line.kind = Line::Key;
+    line.text = std::move(key);
+    return line;
+}
+
+QString IniFile::Content::nameOf(const Line& line) const
+{
+    return line.decoded ? line.text : QString::fromLatin1(m_bytes.constData() + line.from, line.to - line.from);
+}
+
+bool IniFile::Content::sameName(const Line& a, const Line& b) const
+{
+    if (!a.decoded && !b.decoded) {
+        const qsizetype size = a.to - a.from;
+        if (b.to - b.from != size)
+            return false;
+        const char* x = m_bytes.constData() + a.from;
+        const char* y = m_bytes.constData() + b.from;
+        for (qsizetype i = 0; i < size; ++i)
+            if (x[i] != y[i] && QChar::toLower(char32_t(uchar(x[i]))) != QChar::toLower(char32_t(uchar(y[i]))))
+                return false;
+        return true;
+    }
+    return storage::sameName(nameOf(a), nameOf(b));
+}
+
+bool IniFile::Content::sameName(const Line& line, QStringView name) const
+{
+    if (line.decoded)
+        return QStringView(line.text).compare(name, Qt::CaseInsensitive) == 0;
+    return QLatin1StringView(m_bytes.constData() + line.from, line.to - line.from).compare(name, Qt::CaseInsensitive) ==
+           0;
+}
+
+quint64 IniFile::Content::hashOf(const Line& line) const
+{
+    return line.decoded ? hashText(line.text) : hashAscii(m_bytes.constData() + line.from, line.to - line.from);
+}
+
+void IniFile::Content::index()
+{
+    // Two passes over the lines: the first counts, so that each table is allocated once at its size; the second
+    // files the first section of each name and the first key of each name in it.
+    std::size_t sections = 0, keys = 0;
+    bool inSection = false;
+    const qsizetype size = m_bytes.size();
+    for (qsizetype start = 0; start < size;) {
+        const qsizetype end = textEnd(start);
+        const Line line = classify(start, end);
+        if (line.kind == Line::Header) {
+            ++sections;
+            inSection = true;
+        } else if (line.kind == Line::Key && inSection) {
+            ++keys;
+        }
+        start = nextLine(end);
+    }
+    m_sections.assign(sections > 0 ? sections + sections / 3 + 1 : 0, Slot{});
+    m_keys.assign(keys > 0 ? keys + keys / 3 + 1 : 0, Slot{});
+
+    qsizetype section = -1; // the header of the section being read, when it is the first of its name
+    for (qsizetype start = 0; start < size;) {
+        const qsizetype end = textEnd(start);
+        const Line line = classify(start, end);
+        if (line.kind == Line::Header) {
+            const auto tag = quint32(hashOf(line) >> 32);
+            section = start;
+            for (std::size_t i = slotOf(tag, m_sections.size());; i = (i + 1) % m_sections.size()) {
+                Slot& slot = m_sections[i];
+                if (slot.line == 0) {
+                    slot = Slot{quint32(start + 1), 0, tag};
+                    break;
+                }
+                const qsizetype other = slot.line - 1;
+                if (slot.tag == tag && sameName(classify(other, textEnd(other)), line)) {
+                    // A later section of the same name is never read or written.
+                    section = -1;
+                    break;
+                }
+            }
+        } else if (line.kind == Line::Key && section >= 0) {
+            const auto tag = quint32(keyHash(hashOf(line), section) >> 32);
+            for (std::size_t i = slotOf(tag, m_keys.size());; i = (i + 1) % m_keys.size()) {
+                Slot& slot = m_keys[i];
+                if (slot.line == 0) {
+                    slot = Slot{quint32(start + 1), quint32(section), tag};
+                    break;
+                }
+                const qsizetype other = slot.line - 1;
+                if (slot.tag == tag && slot.section == quint32(section) &&
+                    sameName(classify(other, textEnd(other)), line))
+                    break;
+            }
+        }
+        start = nextLine(end);
+    }
+}
+
+std::optional<qsizetype> IniFile::Content::findSection(QStringView name) const
+{
+    if (m_sections.empty())
+        return std::nullopt;
+    const auto tag = quint32(hashText(name) >> 32);
+    for (std::size_t i = slotOf(tag, m_sections.size());; i = (i + 1) % m_sections.size()) {
+        const Slot& slot = m_sections[i];
+        if (slot.line == 0)
+            return std::nullopt;
+        const qsizetype start = slot.line - 1;
+        if (slot.tag == tag && sameName(classify(start, textEnd(start)), name))
+            return start;
+    }
+}
+
+std::optional<qsizetype> IniFile::Content::findKey(qsizetype section, QStringView key) const
+{
+    if (m_keys.empty())
+        return std::nullopt;
+    const auto tag = quint32(keyHash(hashText(key), section) >> 32);
+    for (std::size_t i = slotOf(tag, m_keys.size());; i = (i + 1) % m_keys.size()) {
+        const Slot& slot = m_keys[i];
+        if (slot.line == 0)
+            return std::nullopt;
+        const qsizetype start = slot.line - 1;
+        if (slot.tag == tag && slot.section == quint32(section) && sameName(classify(start, textEnd(start)), key))
+            return start;
+    }
+}
+
+std::pair<QString, QString> IniFile::Content::keyAndValue(qsizetype start) const
+{
+    const QString raw = decode(start, textEnd(start));
+    const qsizetype eq = raw.indexOf(u'=');
+    return {raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed()};
+}
+
+bool IniFile::Content::lastLineBlank() const
+{
+    qsizetype end = m_bytes.size();
+    if (end == 0)
+        return true;
+    // Past the line end of the last line, if it has one.
+    if (m_bytes.at(end - 1) == '\n')
+        end -= end >= 2 && m_bytes.at(end - 2) == '\r' ? 2 : 1;
+    else if (m_bytes.at(end - 1) == '\r')
+        end -= 1;
+    qsizetype start = end;
+    while (start > 0 && m_bytes.at(start - 1) != '\r' && m_bytes.at(start - 1) != '\n')
+        --start;
+    return classify(start, end).blank;
+}
+
+// ---- IniFile ----
+
+IniFile::Fingerprint IniFile::Fingerprint::of(const QByteArray& bytes)
+{
+    return Fingerprint{true, bytes.size(), qHashBits(bytes.constData(), std::size_t(bytes.size()), 0)};
+}
 
 IniFile::IniFile(QString path)
 {
@@ -43,102 +382,84 @@ IniFile::IniFile(QString path)
 void IniFile::open(const QString& path)
 {
     m_path = path;
-    m_sections.clear();
-    m_sections.push_back(Section{});
-    m_encoding = Encoding::Utf8;
+    m_content = Content();
+    m_disk = Fingerprint();
+    m_changes.clear();
     m_open = true;
 
     if (!QFile::exists(path))
         return;
     QByteArray bytes = readRegularFile(path, MaxFileSize);
-    // Every mark at the start goes: one left behind would hide the first section from this reading, and the
-    // next reading (the write drops a mark) would see it again, beside the copy this one appended.
-    while (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        m_encoding = Encoding::Windows1252;
-        text = fromWindows1252(bytes);
-    }
-    parse(text);
+    m_disk = Fingerprint::of(bytes);
+    m_content = Content::read(std::move(bytes));
+}
+
+IniFile IniFile::fromBytes(QByteArray bytes)
+{
+    IniFile file;
+    file.m_open = true;
+    file.m_content = Content::read(std::move(bytes));
+    return file;
 }
 
 void IniFile::close()
 {
     m_open = false;
-    m_sections.clear();
+    m_content = Content();
+    m_changes.clear();
     m_path.clear();
 }
 
-void IniFile::parse(const QString& text)
+bool IniFile::holdsWhatWasRead() const
 {
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        const QString raw = text.mid(start, end - start);
-        if (end < n && text.at(end) == u'\r' && end + 1 < n && text.at(end + 1) == u'\n')
-            end += 2;
-        else
-            end += 1;
-        start = end;
-
-        const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']') && trimmed.size() >= 2) {
-            m_sections.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), {Line{raw, {}, {}}}});
-            continue;
-        }
-        Line line{raw, {}, {}};
-        const qsizetype eq = raw.indexOf(u'=');
-        if (!trimmed.isEmpty() && !trimmed.startsWith(u';') && eq >= 0) {
-            const QString key = raw.left(eq).trimmed();
-            if (!key.isEmpty()) {
-                line.key = key;
-                line.value = raw.mid(eq + 1).trimmed();
-            }
-        }
-        m_sections.back().lines.push_back(std::move(line));
+    if (!isRegularFile(m_path))
+        return !m_disk.exists && !QFileInfo::exists(m_path);
+    try {
+        return Fingerprint::of(readRegularFile(m_path, std::max(MaxFileSize, m_disk.size))) == m_disk;
+    } catch (const Error&) {
+        return false;
     }
 }
 
-const IniFile::Section* IniFile::findSection(const QString& name) const
+const IniFile::Change* IniFile::findChange(const QString& section, const QString& key) const
 {
-    for (std::size_t i = 1; i < m_sections.size(); ++i)
-        if (sameName(m_sections[i].name, name))
-            return &m_sections[i];
-    return nullptr;
-}
-
-IniFile::Section* IniFile::findSection(const QString& name)
-{
-    return const_cast<Section*>(std::as_const(*this).findSection(name));
-}
-
-const IniFile::Line* IniFile::findKey(const Section& section, const QString& key)
-{
-    for (const Line& line : section.lines)
-        if (!line.key.isEmpty() && sameName(line.key, key))
-            return &line;
+    for (const Change& change : m_changes)
+        if (sameName(change.section, section) && sameName(change.key, key))
+            return &change;
     return nullptr;
 }
 
 bool IniFile::hasSection(const QString& section) const
 {
-    return findSection(section) != nullptr;
+    for (const Change& change : m_changes)
+        if (sameName(change.section, section))
+            return true;
+    return m_content.findSection(section).has_value();
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
+    if (const Change* change = findChange(section, key))
+        return change->value.trimmed();
+    const std::optional<qsizetype> header = m_content.findSection(section);
+    if (!header)
         return std::nullopt;
-    const Line* line = findKey(*s, key);
+    const std::optional<qsizetype> line = m_content.findKey(*header, key);
     if (!line)
         return std::nullopt;
-    return line->value;
+    return m_content.keyAndValue(*line).second;
+}
+
+bool IniFile::holds(const QString& section, const QString& key, const QString& text) const
+{
+    if (const Change* change = findChange(section, key))
+        return change->value == text;
+    const std::optional<qsizetype> header = m_content.findSection(section);
+    const std::optional<qsizetype> line = header ? m_content.findKey(*header, key) : std::nullopt;
+    if (!line)
+        return false;
+    // The line as the write would leave it.
+    return m_content.decode(*line, m_content.textEnd(*line)) == m_content.keyAndValue(*line).first + u'=' + text;
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -193,50 +514,47 @@ void IniFile::writeString(const QString& sectionName, const QString& keyName, co
 {
     const QString section = withoutLineBreaks(sectionName);
     const QString key = withoutLineBreaks(keyName);
-    const QString value = withoutLineBreaks(valueText);
+    const QString text = withoutLineBreaks(valueText);
     if (section.isEmpty() || key.isEmpty())
         return;
-    if (m_sections.empty())
-        m_sections.push_back(Section{});
 
-    const QString keyLine = key + u'=' + value;
-    Section* s = findSection(section);
-    if (!s) {
-        // A new section goes to the end, after an empty line that parts it from what comes before.
-        Section& last = m_sections.back();
-        const bool fileEmpty = m_sections.size() == 1 && last.lines.empty();
-        if (!fileEmpty && !last.lines.empty() && !isBlank(last.lines.back().text))
-            last.lines.push_back(Line{});
-        m_sections.push_back(Section{section, {Line{u'[' + section + u']', {}, {}}}});
-        s = &m_sections.back();
+    const std::vector<Change> before = m_changes;
+    // Writing what the file holds is no change: it must not undo what another program wrote meanwhile.
+    if (!holds(section, key, text)) {
+        auto change = std::find_if(m_changes.begin(), m_changes.end(), [&](const Change& c) {
+            return sameName(c.section, section) && sameName(c.key, key);
+        });
+        if (change != m_changes.end())
+            change->value = text;
+        else
+            m_changes.push_back(Change{section, key, text});
     }
-    Line* existing = const_cast<Line*>(findKey(*s, key));
-    if (existing) {
-        // The key keeps its place and its spelling; only the value changes.
-        existing->text = existing->key + u'=' + value;
-        existing->value = value.trimmed();
-    } else {
-        // A new key goes after the last non-blank line of its section, before the empty line that ends it.
-        auto pos = s->lines.end();
-        while (pos != s->lines.begin() && isBlank(std::prev(pos)->text))
-            --pos;
-        s->lines.insert(pos, Line{keyLine, key, value.trimmed()});
-    }
-    if (m_batchDepth > 0)
+    if (m_batchDepth > 0) {
         m_unsaved = true;
-    else
-        save();
+        return;
+    }
+    try {
+        store();
+    } catch (...) {
+        // A rejected write stays rejected: the next store must not carry it to the file.
+        m_changes = before;
+        throw;
+    }
 }
 
-IniFile::Batch::Batch(IniFile& file) : m_file(file)
+IniFile::Batch::Batch(IniFile& file) : m_file(file), m_changes(file.m_changes), m_unsaved(file.m_unsaved)
 {
     ++m_file.m_batchDepth;
 }
 
 IniFile::Batch::~Batch()
 {
-    if (!m_ended)
-        --m_file.m_batchDepth;
+    if (m_ended)
+        return;
+    // Ended by an error on the way: its writes go from memory too.
+    --m_file.m_batchDepth;
+    m_file.m_changes = std::move(m_changes);
+    m_file.m_unsaved = m_unsaved;
 }
 
 void IniFile::Batch::commit()
@@ -244,8 +562,15 @@ void IniFile::Batch::commit()
     if (m_ended)
         return;
     m_ended = true;
-    if (--m_file.m_batchDepth == 0 && m_file.m_unsaved)
-        m_file.save();
+    if (--m_file.m_batchDepth > 0 || !m_file.m_unsaved)
+        return;
+    try {
+        m_file.store();
+    } catch (...) {
+        m_file.m_changes = std::move(m_changes);
+        m_file.m_unsaved = m_unsaved;
+        throw;
+    }
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -261,56 +586,196 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 QByteArray IniFile::serialize() const
 {
     Encoding used;
-    return encode(&used);
+    return render(m_content, &used);
 }
 
-QByteArray IniFile::encode(Encoding* used) const
+std::optional<QByteArray> IniFile::assemble(const Content& base, bool toUtf8) const
 {
-    QString text;
-    for (const Section& s : m_sections)
-        for (const Line& line : s.lines) {
-            text += line.text;
-            text += u'\n';
+    // What the changes do to the lines of base: a key line gets its new value, keys new to a section go after
+    // its last line that is not blank, and new sections go to the end, in the order of their first write.
+    struct Edit {
+        qsizetype at = 0;  // where the edit starts in base
+        qsizetype end = 0; // where base goes on after it
+        QStringList lines;
+        bool replaces = false;   // lines[0] replaces the text of the line at `at`, whose line end stays
+        bool terminates = false; // the insertion follows a last line without a line end
+    };
+    struct NewSection {
+        QString name;
+        QStringList lines;
+    };
+    std::vector<Edit> edits;
+    std::vector<std::pair<qsizetype, QStringList>> newKeys; // section header, lines
+    std::vector<NewSection> newSections;
+    for (const Change& change : m_changes) {
+        const std::optional<qsizetype> header = base.findSection(change.section);
+        if (!header) {
+            auto s = std::find_if(newSections.begin(), newSections.end(),
+                                  [&](const NewSection& n) { return sameName(n.name, change.section); });
+            if (s == newSections.end())
+                s = newSections.insert(newSections.end(), NewSection{change.section, {}});
+            s->lines.append(change.key + u'=' + change.value);
+            continue;
         }
-    if (m_encoding == Encoding::Windows1252) {
-        if (std::optional<QByteArray> bytes = toWindows1252(text)) {
-            // Once the write has replaced the bytes that were no UTF-8, the rest may read as UTF-8 ("Ã¯" as "ï"):
-            // such a file is written in UTF-8, so that every value keeps its meaning.
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString asUtf8 = utf8(*bytes);
-            if (utf8.hasError() || asUtf8 == text) {
-                *used = Encoding::Windows1252;
-                return *bytes;
+        if (const std::optional<qsizetype> line = base.findKey(*header, change.key)) {
+            // The key keeps its place and its spelling; only the value changes.
+            edits.push_back(
+                Edit{*line, base.textEnd(*line), {base.keyAndValue(*line).first + u'=' + change.value}, true, false});
+            continue;
+        }
+        auto s = std::find_if(newKeys.begin(), newKeys.end(), [&](const auto& n) { return n.first == *header; });
+        if (s == newKeys.end()) {
+            newKeys.emplace_back(*header, QStringList());
+            s = std::prev(newKeys.end());
+        }
+        s->second.append(change.key + u'=' + change.value);
+    }
+    const qsizetype size = base.bytes().size();
+    for (auto& [header, lines] : newKeys) {
+        qsizetype last = header;
+        for (qsizetype start = base.nextLine(base.textEnd(header)); start < size;) {
+            const qsizetype end = base.textEnd(start);
+            const Content::Line line = base.classify(start, end);
+            if (line.kind == Content::Line::Header)
+                break;
+            if (!line.blank)
+                last = start;
+            start = base.nextLine(end);
+        }
+        const qsizetype lastEnd = base.textEnd(last);
+        const qsizetype after = base.nextLine(lastEnd);
+        edits.push_back(Edit{after, after, std::move(lines), false, after == lastEnd});
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+
+    const bool convert = toUtf8 && base.encoding() == Encoding::Windows1252;
+    const bool windows1252 = !toUtf8 && base.encoding() == Encoding::Windows1252;
+    const QByteArray& lineEnd = base.lineEnd();
+    QByteArray out;
+    out.reserve(size + 64 * qsizetype(m_changes.size()));
+    const auto appendBase = [&](qsizetype from, qsizetype to) {
+        const QByteArrayView bytes = QByteArrayView(base.bytes()).sliced(from, to - from);
+        if (convert)
+            out += fromWindows1252(bytes).toUtf8();
+        else
+            out += bytes;
+    };
+    const auto appendText = [&](const QString& text) {
+        if (!windows1252) {
+            out += text.toUtf8();
+            return true;
+        }
+        const std::optional<QByteArray> bytes = toWindows1252(text);
+        if (bytes)
+            out += *bytes;
+        return bytes.has_value();
+    };
+
+    qsizetype position = 0;
+    for (const Edit& edit : edits) {
+        appendBase(position, edit.at);
+        if (edit.terminates)
+            out += lineEnd;
+        for (const QString& line : edit.lines) {
+            if (!appendText(line))
+                return std::nullopt;
+            if (!edit.replaces)
+                out += lineEnd;
+        }
+        position = edit.end;
+    }
+    appendBase(position, size);
+
+    if (!newSections.empty()) {
+        // A new section follows an empty line that parts it from what comes before.
+        if (!out.isEmpty()) {
+            const bool endsWithInsertion = !edits.empty() && !edits.back().replaces && edits.back().at == size;
+            if (!out.endsWith('\r') && !out.endsWith('\n'))
+                out += lineEnd;
+            if (endsWithInsertion || !base.lastLineBlank())
+                out += lineEnd;
+        }
+        bool first = true;
+        for (const NewSection& section : newSections) {
+            if (!first)
+                out += lineEnd;
+            first = false;
+            if (!appendText(u'[' + section.name + u']'))
+                return std::nullopt;
+            out += lineEnd;
+            for (const QString& line : section.lines) {
+                if (!appendText(line))
+                    return std::nullopt;
+                out += lineEnd;
             }
         }
     }
+    return out;
+}
+
+QByteArray IniFile::render(const Content& base, Encoding* used) const
+{
+    if (base.encoding() == Encoding::Windows1252) {
+        if (std::optional<QByteArray> bytes = assemble(base, false)) {
+            // Once the write has replaced the bytes that were no UTF-8, the rest may read as UTF-8 ("Ã¯" as "ï"):
+            // such a file is written in UTF-8, so that every value keeps its meaning.
+            if (!QByteArrayView(*bytes).isValidUtf8() || isAscii(*bytes)) {
+                *used = Encoding::Windows1252;
+                return *bytes;
+            }
+            *used = Encoding::Utf8;
+            return fromWindows1252(*bytes).toUtf8();
+        }
+    }
     *used = Encoding::Utf8;
-    return text.toUtf8();
+    return *assemble(base, true);
 }
 
 void IniFile::flush()
 {
-    save();
+    store();
 }
 
 void IniFile::saveAs(const QString& path)
 {
     m_path = path;
-    save();
+    store(true);
 }
 
-void IniFile::save()
+void IniFile::store(bool replace)
 {
-    if (m_path.isEmpty())
+    Encoding used;
+    if (m_path.isEmpty()) {
+        // A file without a path keeps its writes in memory.
+        QByteArray bytes = render(m_content, &used);
+        m_content = Content(std::move(bytes), used);
+        m_changes.clear();
+        m_unsaved = false;
         return;
+    }
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         throw IoError(Message(texts::CannotCreateFolder).arg(info.absolutePath()));
-    Encoding used;
-    writeFileSafely(m_path, encode(&used));
+
+    // What the file holds now, when that is no longer what was read or last stored: the changes go onto it. A
+    // file that is gone, or a folder in its place, is not read: the write recreates the file or fails.
+    std::optional<Content> current;
+    if (!replace && isRegularFile(m_path)) {
+        // A file this program made larger than the limit is still the file it wrote.
+        QByteArray bytes = readRegularFile(m_path, std::max(MaxFileSize, m_disk.size));
+        if (!(Fingerprint::of(bytes) == m_disk))
+            current = Content::read(std::move(bytes));
+    }
+    QByteArray bytes = render(current ? *current : m_content, &used);
+    current.reset();
+    writeFileSafely(m_path, bytes);
+
+    m_disk = Fingerprint::of(bytes);
+    m_changes.clear();
     m_unsaved = false;
+    m_content = Content();
     // Once written in UTF-8, the file is a UTF-8 file.
-    m_encoding = used;
+    m_content = Content(std::move(bytes), used);
 }
 
 } // namespace storage

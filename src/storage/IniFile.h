@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +14,23 @@ namespace storage {
 // file, synced, then renamed over the file in the same folder), creating a missing folder on its path; a failed
 // write throws storage::IoError naming the path and leaves the earlier file whole.
 //
+// A store writes what this program changed onto what the file holds now: the file keeps track of the values
+// written since it was read (a write that would leave the key's line as it is is no change), and when the file on the disk is
+// no longer the one read or last stored (other bytes), it is read again and only those changes are applied to
+// it, so that whatever another program or a hand edit wrote meanwhile stays. The same key changed on both sides
+// gets this program's value. A file that is gone, or a folder in its place, is not read again: the store writes
+// what this program holds, or fails as before. A failed store, or a Batch that ends without commit, leaves the
+// file in memory as it was before those writes.
+//
 // Sections and keys are compared without regard to letter case and written as first given. Lines the program
 // does not understand (comments, text before the first section, odd lines) stay where they are on a rewrite.
-// Lines are written with LF line ends.
+// Every line the program does not change keeps its bytes, its line end included; a new line takes the line end
+// of the file's first line (CR LF, LF or CR), and LF in a file without any.
 //
 // Only a regular file (or a link to one) of at most MaxFileSize bytes is read; anything else at the path (a
-// folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it.
+// folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it. The
+// file is held as its bytes with an index of its sections and keys, built in one pass, so reading takes time in
+// proportion to the file and memory of a few times its size, however its lines are laid out.
 //
 // Encoding: a UTF-8 byte-order mark at the start is dropped and never written. A file whose bytes are valid
 // UTF-8 is read and written as UTF-8; any other file is taken for Windows-1252 (files of older programs) and
@@ -30,6 +42,13 @@ namespace storage {
 // A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value
 // can never start a line of its own.
 class IniFile {
+    // One value written by this program since the file was read: section, key, value, as first spelled.
+    struct Change {
+        QString section;
+        QString key;
+        QString value;
+    };
+
 public:
     // Files larger than this are no INI files of this program and are never read whole.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
@@ -40,9 +59,15 @@ public:
     // Reads path into memory; a missing file gives an empty file. Throws storage::IoError if it exists but
     // cannot be read.
     void open(const QString& path);
+    // A file read from bytes as open() reads a file's bytes; it has no path, so writes change it in memory only.
+    static IniFile fromBytes(QByteArray bytes);
     void close();
     bool isOpen() const { return m_open; }
     const QString& path() const { return m_path; }
+
+    // Whether the file at path() still holds the very bytes that were read or last stored (a missing file that
+    // is still missing does too). Reads the file, but does not parse it.
+    bool holdsWhatWasRead() const;
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -60,7 +85,8 @@ public:
 
     // Groups writes into one store: while a Batch is open, writes change the file in memory only, and commit()
     // stores the whole file once, so a crash leaves the old file or the new one, never a mixture. Batches nest;
-    // the outermost commit stores. A batch that ends without commit (an error on the way) stores nothing.
+    // the outermost commit stores. A batch that ends without commit (an error on the way), or whose store fails,
+    // stores nothing and takes its writes back from memory too.
     class Batch {
     public:
         explicit Batch(IniFile& file);
@@ -72,8 +98,10 @@ public:
     private:
         IniFile& m_file;
         bool m_ended = false;
+        std::vector<Change> m_changes; // the file's changes when the batch began, restored when it fails
+        bool m_unsaved = false;
     };
-    // Stores the file under path, which it keeps from then on.
+    // Stores the file as it is in memory under path, which it keeps from then on; whatever path held is replaced.
     void saveAs(const QString& path);
 
     // The file as it would be written.
@@ -83,31 +111,83 @@ public:
     static std::optional<int> parseInteger(QStringView text);
 
 private:
-    struct Line {
-        QString text;  // the line as read or written, without its line end
-        QString key;   // empty unless this is a key line
-        QString value; // trimmed value of a key line
-    };
-    struct Section {
-        QString name; // empty for the lines before the first section
-        std::vector<Line> lines;
-    };
-
-    const Section* findSection(const QString& name) const;
-    Section* findSection(const QString& name);
-    static const Line* findKey(const Section& section, const QString& key);
     enum class Encoding { Utf8, Windows1252 };
 
-    void parse(const QString& text);
-    QByteArray encode(Encoding* used) const;
-    void save();
+    // The file's bytes as read or last stored (without byte-order marks), and an index of its sections and keys:
+    // two hash tables of line offsets, so that no line is held as a string of its own.
+    class Content {
+    public:
+        Content() = default;
+        // Takes the bytes of a file as read: drops the marks at the start and finds the encoding.
+        static Content read(QByteArray bytes);
+        Content(QByteArray bytes, Encoding encoding);
+
+        const QByteArray& bytes() const { return m_bytes; }
+        Encoding encoding() const { return m_encoding; }
+        const QByteArray& lineEnd() const { return m_lineEnd; }
+
+        // The start of the header line of the first section of that name.
+        std::optional<qsizetype> findSection(QStringView name) const;
+        // The start of the first line of that key in the section whose header starts at section.
+        std::optional<qsizetype> findKey(qsizetype section, QStringView key) const;
+
+        struct Line {
+            enum Kind { Other, Header, Key } kind = Other;
+            bool blank = false;
+            qsizetype from = 0, to = 0; // the section name or key, in the bytes of an ASCII line
+            bool decoded = false;       // a line with other bytes: the name is in text
+            QString text;
+        };
+        qsizetype textEnd(qsizetype start) const;
+        qsizetype nextLine(qsizetype textEnd) const;
+        Line classify(qsizetype start, qsizetype end) const;
+        QString decode(qsizetype from, qsizetype to) const;
+        // The key and value of the key line starting at start.
+        std::pair<QString, QString> keyAndValue(qsizetype start) const;
+        bool lastLineBlank() const;
+
+    private:
+        struct Slot {
+            quint32 line = 0; // the line's start + 1; 0: free
+            quint32 section = 0;
+            quint32 tag = 0;
+        };
+        void index();
+        QString nameOf(const Line& line) const;
+        bool sameName(const Line& a, const Line& b) const;
+        bool sameName(const Line& line, QStringView name) const;
+        quint64 hashOf(const Line& line) const;
+        std::vector<Slot> m_sections; // open addressing, linear probing
+        std::vector<Slot> m_keys;
+
+        QByteArray m_bytes;
+        Encoding m_encoding = Encoding::Utf8;
+        QByteArray m_lineEnd = QByteArrayLiteral("\n");
+    };
+
+    // What the disk held when the file was read or last stored.
+    struct Fingerprint {
+        bool exists = false;
+        qint64 size = 0;
+        size_t hash = 0;
+        static Fingerprint of(const QByteArray& bytes);
+        bool operator==(const Fingerprint&) const = default;
+    };
+
+    const Change* findChange(const QString& section, const QString& key) const;
+    // Whether writing text to the key would leave the file as it is.
+    bool holds(const QString& section, const QString& key, const QString& text) const;
+    QByteArray render(const Content& base, Encoding* used) const;
+    std::optional<QByteArray> assemble(const Content& base, bool toUtf8) const;
+    void store(bool replace = false);
 
     QString m_path;
     bool m_open = false;
-    Encoding m_encoding = Encoding::Utf8;
+    Content m_content;
+    Fingerprint m_disk;
+    std::vector<Change> m_changes; // in the order of their first write
     int m_batchDepth = 0;
-    bool m_unsaved = false;          // a batch changed the file in memory since the last store
-    std::vector<Section> m_sections; // m_sections[0] holds the lines before the first section header
+    bool m_unsaved = false; // a batch wrote since the last store
 };
 
 } // namespace storage

@@ -234,6 +234,8 @@ private:
 
 // MO files of real catalogues are a few kilobytes; anything far larger is not one.
 constexpr qint64 MaxMoFileSize = 64 * 1024 * 1024;
+// The same for PO files, which the reader takes minutes to read when they reach gigabytes.
+constexpr qint64 MaxPoFileSize = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -242,6 +244,14 @@ std::optional<TranslationCatalogue> TranslationCatalogue::readPo(const QString& 
     if (!QFileInfo(path).isFile()) {
         setError(error, QStringLiteral("no such file"));
         return std::nullopt;
+    }
+    {
+        // Only a regular file of at most the limit is handed to the reader.
+        QFile file(path);
+        if (const std::optional<storage::Message> reason = storage::openRegularFile(file, MaxPoFileSize)) {
+            setError(error, reason->toString());
+            return std::nullopt;
+        }
     }
     PoReadState state;
     const QByteArray nativePath = QFile::encodeName(path);

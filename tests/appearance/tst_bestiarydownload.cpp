@@ -59,6 +59,24 @@ qint64 largestSocketBuffer(const char* setting)
 
 Q_DECLARE_METATYPE(FetchResult::Outcome)
 
+namespace {
+
+// A gzip body of 3,000 lines cut in half, sent with a length that matches the half: the answer looks whole.
+QByteArray cutGzipAnswer()
+{
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "Kreatur " + QByteArray::number(100000 + i) + ";5;1;1;1;1;1;1\n";
+    // qCompress gives a length of four bytes, a zlib head of two, the deflate stream and a check of four.
+    const QByteArray zlib = qCompress(lines, 9);
+    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
+    const QByteArray gzip =
+        QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate.left(deflate.size() / 2);
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
+           "\r\nConnection: close\r\n\r\n" + gzip;
+}
+} // namespace
+
 class TestBestiaryDownload : public QObject {
     Q_OBJECT
 
@@ -117,6 +135,7 @@ void TestBestiaryDownload::initTestCase()
                        TestHttpServer::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
                                                 "Ork;12\n"));
     m_http.setResponse("/trickle", TestHttpServer::trickle(QByteArray(1000, 'x'), 300));
+    m_http.setResponse("/cut-gzip", TestHttpServer::rawBytes(cutGzipAnswer()));
     // /hop/<n> redirects n times before answering.
     m_http.handler = [](const QByteArray& path) {
         if (path.startsWith("/hop/")) {
@@ -368,6 +387,7 @@ void TestBestiaryDownload::brokenTransfer_data()
     QTest::newRow("chunked without data") << u"/chunked-empty"_s << O::Failed << QByteArray();
     QTest::newRow("chunk size not hexadecimal") << u"/chunk-size-not-hex"_s << O::Failed << QByteArray();
     QTest::newRow("shorter than its length") << u"/length-cut-short"_s << O::Failed << QByteArray();
+    QTest::newRow("gzip cut in half, length matching") << u"/cut-gzip"_s << O::Failed << QByteArray();
 }
 
 void TestBestiaryDownload::brokenTransfer()

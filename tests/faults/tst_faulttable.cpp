@@ -120,6 +120,8 @@ private Q_SLOTS:
     void damagedBestiary();
     void damagedTranslation_data();
     void damagedTranslation();
+    void oversizedFilesAreRefused_data();
+    void oversizedFilesAreRefused();
     void fullDiskInTheWindows_data();
     void fullDiskInTheWindows();
 };
@@ -240,6 +242,9 @@ void TestFaultTable::largeBoardFileKeepsItsBytes_data()
     QTest::newRow("a line of 1 MB") << "[Notizen]\nText=" + QByteArray(1024 * 1024, 'x') + "\n" << QByteArray("Troll");
     // A name longer than a line edit holds by default (32,767 characters) is shown and saved whole.
     QTest::newRow("a name of 1 MB") << QByteArray() << QByteArray(1024 * 1024, 'n');
+    // The reader's worst layouts just under the limit: every line an empty line, or a section header.
+    QTest::newRow("8 million empty lines") << QByteArray("\r\n").repeated(8000000) << QByteArray("Troll");
+    QTest::newRow("4 million sections") << QByteArray("[S]\n").repeated(4000000) << QByteArray("Troll");
 }
 
 // A board file of several megabytes (under the 16 MiB limit) and one with a line of a megabyte open, show their
@@ -404,6 +409,46 @@ void TestFaultTable::damagedTranslation()
     QCOMPARE(session.folder.read(BoardSession::settingsPath()), QByteArray("[Settings]\nlanguage=1\n"));
     QCOMPARE(session.startWindow().Label9->text(), applied ? u"Delete the selected entry?"_s : kDeleteQuestion);
     QVERIFY(session.open(kBoard));
+}
+
+void TestFaultTable::oversizedFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("bestiary over 256 MiB") << u"csv/Vitrack.csv"_s << qint64(256) * 1024 * 1024 + 1;
+    QTest::newRow("PO file over 16 MiB") << u"languages/vitrack.en.po"_s << qint64(16) * 1024 * 1024 + 1;
+}
+
+// A bestiary over 256 MiB or a translation file over 16 MiB is refused unread, at once and with its name: the
+// bestiary with the board's error about it, the translation with the warning on standard error; the board opens
+// and the program goes on.
+void TestFaultTable::oversizedFilesAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+
+    BoardSession session;
+    session.addBoard(kBoard, "[CSV Reading Defaults]\nCSV Filename=Vitrack.csv\nName=0\nLebenskraft=1\n");
+    session.folder.write(file, QByteArray());
+    {
+        // Sparse: the test takes no disk space, and the reader never gets to read it anyway.
+        QFile sparse(session.folder.filePath(file));
+        QVERIFY(sparse.resize(size));
+    }
+    session.start();
+    if (file.endsWith(u".po"_s)) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"vitrack\\.en\\.po is not used: it is larger than 16 MiB"_s));
+        pickLanguage(session, 1);
+        QCOMPARE(session.startWindow().Label9->text(), kDeleteQuestion);
+        QVERIFY(session.open(kBoard));
+        QVERIFY(session.dialogs.shown.isEmpty());
+        return;
+    }
+    QVERIFY(session.open(kBoard));
+    QCOMPARE(session.dialogs.errors(),
+             QStringList{u"Cannot read the bestiary file \"%1\": it is larger than 256 MiB"_s.arg(
+                 QDir::toNativeSeparators(session.folder.filePath(file)))});
 }
 
 void TestFaultTable::fullDiskInTheWindows_data()

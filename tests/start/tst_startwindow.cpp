@@ -68,6 +68,8 @@ private Q_SLOTS:
     void closeButtonEndsProgram();
     void handlerErrorReachesErrorBox();
     void hiddenWindowsAreBuiltAfterTheFirstPaint();
+    void leftoversOfKilledSavesGoAtStart_data();
+    void leftoversOfKilledSavesGoAtStart();
 };
 
 // The first start in an empty program folder creates the four folders, says there is no board and ends.
@@ -349,6 +351,38 @@ void TestStartWindow::hiddenWindowsAreBuiltAfterTheFirstPaint()
     QVERIFY(!app.form1().isVisible());
     QVERIFY(!app.form2().isVisible());
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestStartWindow::leftoversOfKilledSavesGoAtStart_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("ini") << "ini";
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("setup") << "setup";
+}
+
+// The temporary file a killed save left in ini, csv or setup is gone as soon as the start window shows, before
+// anything is written there; a file of the user's that only looks alike stays.
+void TestStartWindow::leftoversOfKilledSavesGoAtStart()
+{
+    QFETCH(QString, folder);
+    TestFolder program;
+    program.makeWorkingFolders();
+    program.write(QStringLiteral("ini/Goblins.ini"), "[Panel 1]\nName=Alrik\n");
+    const QString leftover = folder + QStringLiteral("/.Vitrack Settings.set.aB3dE9.vitrack-tmp");
+    const QString lookalike = folder + QStringLiteral("/Vitrack Settings.set.aB3dE9.vitrack-tmp");
+    for (const QString& name : {leftover, lookalike}) {
+        program.write(name, "[Screen]\nX-POS=1");
+        QFile file(program.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    FakeDialogs dialogs;
+    VitrackApp app;
+    app.start();
+    QVERIFY(app.form4().isVisible());
+    QVERIFY(!program.exists(leftover));
+    QVERIFY(program.exists(lookalike));
 }
 
 QTEST_MAIN(TestStartWindow)

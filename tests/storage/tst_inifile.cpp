@@ -1,5 +1,6 @@
 #include "storage/BoardTemplate.h"
 #include "storage/Errors.h"
+#include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "storage/Windows1252.h"
 
@@ -32,7 +33,27 @@ private Q_SLOTS:
     void keepsTheFilesEncoding();
     void windows1252RoundTrip();
     void batchStoresOnce();
+    void keepsWhatOthersWrote_data();
+    void keepsWhatOthersWrote();
+    void rejectedWriteStaysRejected_data();
+    void rejectedWriteStaysRejected();
+    void keepsLineEnds_data();
+    void keepsLineEnds();
+    void readsFromBytesAsFromAFile_data();
+    void readsFromBytesAsFromAFile();
+    void largeLayouts_data();
+    void largeLayouts();
 };
+
+namespace {
+
+ssize_t diskFull(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+} // namespace
 
 // Reads follow the INI conventions: case-insensitive names, trimmed values, ';' inside values, typed defaults.
 void TestIniFile::readsValues_data()
@@ -224,8 +245,8 @@ void TestIniFile::writesInPlace_data()
         << QByteArray("[A]\nx=1\n") << QStringList{"", "x", "2"} << QByteArray("[A]\nx=1\n");
     QTest::newRow("empty key changes nothing")
         << QByteArray("[A]\nx=1\n") << QStringList{"A", "", "2"} << QByteArray("[A]\nx=1\n");
-    QTest::newRow("crlf file is written with lf")
-        << QByteArray("[A]\r\nx=1\r\n") << QStringList{"A", "y", "2"} << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("crlf file keeps crlf")
+        << QByteArray("[A]\r\nx=1\r\n") << QStringList{"A", "y", "2"} << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
     QTest::newRow("semicolon value") << QByteArray() << QStringList{"CSV", "Trenner", ";"}
                                      << QByteArray("[CSV]\nTrenner=;\n");
     // A mark the reader left hid the first section, and the write appended a second one.
@@ -559,9 +580,219 @@ void TestIniFile::batchStoresOnce()
         file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("HP"), 3);
     }
     QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=2\n"));
-    // Outside a batch every write stores at once again, with what the abandoned batch left in memory.
+    // The abandoned batch took its write back from memory too: outside a batch every write stores at once again,
+    // without it.
+    QCOMPARE(file.readInteger(QStringLiteral("Panel 1"), QStringLiteral("HP"), 0), 2);
     file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("PA"), 4);
-    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=3\nPA=4\n"));
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=2\nPA=4\n"));
+}
+
+void TestIniFile::keepsWhatOthersWrote_data()
+{
+    QTest::addColumn<QByteArray>("before");  // the file when it is opened
+    QTest::addColumn<QByteArray>("theirs");  // what another program leaves in it meanwhile; null: removed
+    QTest::addColumn<QStringList>("writes"); // this program's writes: section, key, value triples
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("their new section and value stay; writing the value read is no change")
+        << QByteArray("[Panel 2]\nHP=12\n") << QByteArray("[Panel 2]\nHP=13\n\n[Colors]\nFont Player Bold=1\n")
+        << QStringList{"Panel 2", "HP", "12", "Panel 2", "Name", "Mira"}
+        << QByteArray("[Panel 2]\nHP=13\nName=Mira\n\n[Colors]\nFont Player Bold=1\n");
+    QTest::newRow("the same key changed on both sides: this program's value")
+        << QByteArray("[A]\nx=1\n") << QByteArray("[A]\nx=2\ny=5\n") << QStringList{"A", "x", "3"}
+        << QByteArray("[A]\nx=3\ny=5\n");
+    QTest::newRow("a comment and a key added by hand")
+        << QByteArray("[A]\nx=1\n") << QByteArray("; by hand\n[A]\nx=1\nz=9\n") << QStringList{"A", "x", "4"}
+        << QByteArray("; by hand\n[A]\nx=4\nz=9\n");
+    QTest::newRow("a section this program adds goes after theirs")
+        << QByteArray("[A]\nx=1\n") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QStringList{"C", "z", "3"}
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n\n[C]\nz=3\n");
+    QTest::newRow("their Windows-1252 file stays Windows-1252")
+        << QByteArray("[A]\nx=1\n") << QByteArray("[A]\nx=1\nName=J\xF6rg\n") << QStringList{"A", "x", "2"}
+        << QByteArray("[A]\nx=2\nName=J\xF6rg\n");
+    QTest::newRow("a removed file is written with everything this program holds")
+        << QByteArray("[A]\nx=1\n") << QByteArray() << QStringList{"A", "y", "2"} << QByteArray("[A]\nx=1\ny=2\n");
+}
+
+// A store writes this program's changes onto what the file holds now: what another program or the user wrote
+// since the file was read stays, and the same key changed on both sides gets this program's value.
+void TestIniFile::keepsWhatOthersWrote()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, theirs);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, after);
+
+    TestFolder folder;
+    folder.write(QStringLiteral("ini/Board.ini"), before);
+    IniFile ini(folder.filePath(QStringLiteral("ini/Board.ini")));
+    if (theirs.isNull())
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("ini/Board.ini"))));
+    else
+        folder.write(QStringLiteral("ini/Board.ini"), theirs);
+    {
+        IniFile::Batch batch(ini);
+        for (int i = 0; i + 2 < writes.size(); i += 3)
+            ini.writeString(writes[i], writes[i + 1], writes[i + 2]);
+        batch.commit();
+    }
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), after);
+    QCOMPARE(ini.serialize(), after);
+}
+
+void TestIniFile::rejectedWriteStaysRejected_data()
+{
+    QTest::addColumn<bool>("inBatch");
+    QTest::newRow("a single write") << false;
+    QTest::newRow("a batch") << true;
+}
+
+// A write whose store fails (a full disk) is taken back from memory: the file reads as before, and the next store
+// that succeeds does not carry the rejected value to the disk.
+void TestIniFile::rejectedWriteStaysRejected()
+{
+    QFETCH(bool, inBatch);
+
+    TestFolder folder;
+    folder.write(QStringLiteral("ini/Board.ini"), "[Colors]\nFont Player Bold=0\n");
+    IniFile ini(folder.filePath(QStringLiteral("ini/Board.ini")));
+    storage::setWriteFunctionForTests(diskFull);
+    try {
+        if (inBatch) {
+            IniFile::Batch batch(ini);
+            ini.writeBool(QStringLiteral("Colors"), QStringLiteral("Font Player Bold"), true);
+            ini.writeInteger(QStringLiteral("Colors"), QStringLiteral("Background Player"), 7);
+            batch.commit();
+        } else {
+            ini.writeBool(QStringLiteral("Colors"), QStringLiteral("Font Player Bold"), true);
+        }
+        storage::setWriteFunctionForTests(nullptr);
+        QFAIL("the store should have failed");
+    } catch (const storage::IoError&) {
+        storage::setWriteFunctionForTests(nullptr);
+    }
+    QCOMPARE(ini.readBool(QStringLiteral("Colors"), QStringLiteral("Font Player Bold"), true), false);
+    QVERIFY(!ini.value(QStringLiteral("Colors"), QStringLiteral("Background Player")));
+
+    ini.writeBool(QStringLiteral("Colors"), QStringLiteral("Font NPC Bold"), true);
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")),
+             QByteArray("[Colors]\nFont Player Bold=0\nFont NPC Bold=1\n"));
+}
+
+void TestIniFile::keepsLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("writes"); // section, key, value triples
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("CR LF") << QByteArray("; x\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=1\r\n")
+                           << QStringList{"A", "x", "2", "A", "z", "3", "C", "w", "4"}
+                           << QByteArray("; x\r\n[A]\r\nx=2\r\nz=3\r\n\r\n[B]\r\ny=1\r\n\r\n[C]\r\nw=4\r\n");
+    QTest::newRow("CR") << QByteArray("[A]\rx=1\r") << QStringList{"A", "y", "2"} << QByteArray("[A]\rx=1\ry=2\r");
+    QTest::newRow("LF") << QByteArray("[A]\nx=1\n") << QStringList{"A", "x", "5"} << QByteArray("[A]\nx=5\n");
+    QTest::newRow("mixed: each line keeps its own, new ones take the first line's")
+        << QByteArray("[A]\r\nx=1\ny=1\r\n") << QStringList{"A", "x", "2", "A", "z", "3"}
+        << QByteArray("[A]\r\nx=2\ny=1\r\nz=3\r\n");
+    QTest::newRow("a last line without a line end gets one before what follows")
+        << QByteArray("[A]\r\nx=1") << QStringList{"A", "y", "2"} << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+    QTest::newRow("a changed last line keeps having none")
+        << QByteArray("[A]\r\nx=1") << QStringList{"A", "x", "2"} << QByteArray("[A]\r\nx=2");
+    QTest::newRow("Windows-1252 with CR LF") << QByteArray("[A]\r\nName=J\xF6rg\r\n") << QStringList{"A", "HP", "3"}
+                                             << QByteArray("[A]\r\nName=J\xF6rg\r\nHP=3\r\n");
+    QTest::newRow("a new file has LF") << QByteArray() << QStringList{"A", "x", "1", "B", "y", "2"}
+                                       << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
+}
+
+// A file keeps its line ends as it keeps its encoding: every line the program does not touch keeps its bytes,
+// line end included; a changed line keeps its line end; a new line takes the line end of the file's first line.
+void TestIniFile::keepsLineEnds()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, after);
+
+    TestFolder folder;
+    if (!before.isEmpty())
+        folder.write(QStringLiteral("f.ini"), before);
+    IniFile ini(folder.filePath(QStringLiteral("f.ini")));
+    for (int i = 0; i + 2 < writes.size(); i += 3)
+        ini.writeString(writes[i], writes[i + 1], writes[i + 2]);
+    QCOMPARE(folder.read(QStringLiteral("f.ini")), after);
+}
+
+void TestIniFile::readsFromBytesAsFromAFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("board") << QByteArray("; c\r\n[Panel 1]\r\nName=Alrik\r\n  hp = 5 \r\n[panel 1]\r\nName=x\r\n");
+    QTest::newRow("Windows-1252 with marks") << QByteArray("\xEF\xBB\xBF[Panel 1]\nName=J\xF6rg\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The reader from bytes reads as open() reads a file of those bytes, and its writes stay in memory.
+void TestIniFile::readsFromBytesAsFromAFile()
+{
+    QFETCH(QByteArray, bytes);
+    TestFolder folder;
+    folder.write(QStringLiteral("f.ini"), bytes);
+    const IniFile fromFile(folder.filePath(QStringLiteral("f.ini")));
+    IniFile fromBytes = IniFile::fromBytes(bytes);
+    QCOMPARE(fromBytes.serialize(), fromFile.serialize());
+    for (const QString& key : {QStringLiteral("Name"), QStringLiteral("HP")})
+        QCOMPARE(fromBytes.value(QStringLiteral("PANEL 1"), key), fromFile.value(QStringLiteral("Panel 1"), key));
+    fromBytes.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Mira"));
+    QCOMPARE(fromBytes.readString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QString()),
+             QStringLiteral("Mira"));
+    QCOMPARE(folder.read(QStringLiteral("f.ini")), bytes);
+}
+
+void TestIniFile::largeLayouts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section"); // a section asked for, and a key of it with its value
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QByteArray sections;
+    for (int i = 0; i < 200000; ++i)
+        sections += "[S" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + '\n';
+    QTest::newRow("200,000 sections, the last") << sections << "s199999"
+                                                << "K"
+                                                << "199999";
+    QTest::newRow("200,000 sections, one in the middle") << sections << "S100000"
+                                                         << "k"
+                                                         << "100000";
+    QByteArray keys = "[A]\n";
+    for (int i = 0; i < 200000; ++i)
+        keys += "key" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+    QTest::newRow("200,000 keys in one section") << keys << "a"
+                                                 << "KEY123456"
+                                                 << "123456";
+    QByteArray same;
+    for (int i = 0; i < 100000; ++i)
+        same += "[A]\nk=" + QByteArray::number(i) + '\n';
+    QTest::newRow("100,000 sections of one name: the first") << same << "A"
+                                                             << "k"
+                                                             << "0";
+    QTest::newRow("a million empty lines") << QByteArray(1000000, '\n') + "[Z]\r\nz=1\n"
+                                           << "z"
+                                           << "z"
+                                           << "1";
+}
+
+// Files of very many sections, keys or lines find every value as a small file does, and a write changes only the
+// line it writes.
+void TestIniFile::largeLayouts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    IniFile ini = IniFile::fromBytes(bytes);
+    QCOMPARE(ini.value(section, key), std::optional<QString>(value));
+    ini.writeString(section, key, QStringLiteral("x"));
+    QCOMPARE(ini.serialize().size(), bytes.size() - value.size() + 1);
+    QCOMPARE(ini.readString(section, key, QString()), QStringLiteral("x"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -34,6 +36,25 @@ ssize_t writeUntilFull(int fd, const void* data, size_t size)
         return ::write(fd, data, std::min<size_t>(size, 3));
     errno = ENOSPC;
     return -1;
+}
+
+// What a user other than root meets: the paths the injected access check refuses (file or folder).
+QList<QByteArray> g_refused;
+int refusingAccess(const char* path, int)
+{
+    for (const QByteArray& refused : g_refused)
+        if (QFileInfo(QFile::decodeName(refused)).absoluteFilePath() ==
+            QFileInfo(QFile::decodeName(path)).absoluteFilePath()) {
+            errno = EACCES;
+            return -1;
+        }
+    return 0;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 // A small file system of its own, mounted over a folder while it lives (as root only).
@@ -137,6 +158,10 @@ private Q_SLOTS:
     void removesStaleTemporaryFiles();
     void recognisesItsTemporaryNames_data();
     void recognisesItsTemporaryNames();
+    void protectedFileIsRefused_data();
+    void protectedFileIsRefused();
+    void folderWithoutNewFilesRewritesInPlace_data();
+    void folderWithoutNewFilesRewritesInPlace();
 
 private:
     void checkFailedWrite(const TestFolder& folder, const QString& kind);
@@ -146,6 +171,8 @@ private:
 void TestSafeWrite::cleanup()
 {
     storage::setWriteFunctionForTests(nullptr);
+    storage::setAccessFunctionForTests(nullptr);
+    g_refused.clear();
 }
 
 void TestSafeWrite::kinds()
@@ -252,6 +279,78 @@ void TestSafeWrite::removesStaleTemporaryFiles()
     left.sort();
     QCOMPARE(left, (QStringList{u".Goblins.ini.Fresh1.vitrack-tmp"_s, u".Goblins.ini.toolong1.vitrack-tmp"_s,
                                 u"Goblins.ini"_s, u"Goblins.ini.aB3dE9.vitrack-tmp"_s, u"Notizen.txt"_s}));
+}
+
+void TestSafeWrite::protectedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("board file") << u"board"_s;
+    QTest::newRow("settings file") << u"settings"_s;
+    QTest::newRow("downloaded bestiary") << u"bestiary"_s;
+}
+
+// A file its user may not write (chmod 444 for a user other than root, answered here by the writer's own check)
+// is refused like any failed write: an error naming the file, "Permission denied", and every file keeps its bytes,
+// although the folder would let a rename replace it.
+void TestSafeWrite::protectedFileIsRefused()
+{
+    QFETCH(QString, kind);
+    TestFolder folder;
+    writeOldFiles(folder);
+    g_refused = {QFile::encodeName(expectedPath(kind))};
+    storage::setAccessFunctionForTests(refusingAccess);
+    checkFailedWrite(folder, kind);
+    try {
+        attemptWrite(kind);
+    } catch (const storage::IoError& error) {
+        QVERIFY2(error.message().contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(error.message()));
+    }
+}
+
+void TestSafeWrite::folderWithoutNewFilesRewritesInPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("board file") << u"board"_s << true;
+    QTest::newRow("settings file") << u"settings"_s << true;
+    QTest::newRow("downloaded bestiary") << u"bestiary"_s << true;
+    QTest::newRow("board file, itself protected too") << u"board"_s << false;
+}
+
+// A folder that takes no temporary file (not writable by the user) holding a file the user may write: the file is
+// rewritten in place, the same file with the new bytes, and nothing else appears in the folder. When the file is
+// protected too, the write fails and the file keeps its bytes.
+void TestSafeWrite::folderWithoutNewFilesRewritesInPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fileWritable);
+    TestFolder folder;
+    writeOldFiles(folder);
+    const QString path = expectedPath(kind);
+    g_refused = {QFile::encodeName(QFileInfo(path).absolutePath())};
+    if (!fileWritable)
+        g_refused.append(QFile::encodeName(path));
+    storage::setAccessFunctionForTests(refusingAccess);
+    if (!fileWritable) {
+        checkFailedWrite(folder, kind);
+        return;
+    }
+    const ino_t inode = inodeOf(path);
+    const QMap<QString, QByteArray> before = files(folder);
+    attemptWrite(kind);
+    QCOMPARE(inodeOf(path), inode);
+    QMap<QString, QByteArray> after = files(folder);
+    QCOMPARE(after.keys(), before.keys());
+    const QString relative = path.mid(folder.path().size());
+    QVERIFY(after.value(relative) != before.value(relative));
+    after.remove(relative);
+    QMap<QString, QByteArray> others = before;
+    others.remove(relative);
+    QCOMPARE(after, others);
+    if (kind == u"bestiary")
+        QCOMPARE(folder.read(relative), QByteArray("Ork;9;1;1;1;1;1;1\r\n"));
+    else
+        QVERIFY(folder.read(relative).contains(kind == u"board" ? "HP=7" : "X-POS=40"));
 }
 
 void TestSafeWrite::recognisesItsTemporaryNames_data()

@@ -1,0 +1,41 @@
+// A second copy of the program for the shared board test, run as a process of its own on the same program folder:
+//   second_copy <program folder> <board file name>
+// opens the board as the board window opens it, ticks the players' bold box in the setup window, steps player 2's
+// hit points up once and closes the board window, which saves. Exits 0 when the board was saved and closed.
+#include "app/VitrackApp.h"
+#include "appearance/TForm2.h"
+#include "board/BoardLayout.h"
+#include "board/TForm1.h"
+#include "storage/Paths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QtTest>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    storage::setProgramFolder(QFile::decodeName(argv[1]));
+
+    VitrackApp windows;
+    TForm1& board = windows.form1();
+    board.boardFileName = QFile::decodeName(argv[2]);
+    board.show();
+    if (!board.boardLoaded())
+        return 3;
+
+    TForm2& setup = windows.form2();
+    setup.show();
+    setup.CheckBox1->click();
+    setup.hide();
+
+    QWidget* up = board.findControl(board::arrowName(board::Direction::Up, board::PlayerRow, 2));
+    if (!up)
+        return 4;
+    QTest::mouseClick(up, Qt::LeftButton);
+    return board.close() ? 0 : 5;
+}
