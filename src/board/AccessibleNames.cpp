@@ -8,17 +8,10 @@ namespace {
 const QString Player = QStringLiteral("Spieler");
 const QString Npc = QStringLiteral("NSC");
 const QString Monster = QStringLiteral("Monster");
-const QString Name = QStringLiteral("Name");
+const QString NameWord = board::Name.word.toString();
 const QString Creature = QStringLiteral("Kreatur");
-const QString HitPoints = QStringLiteral("Lebenspunkte");
 const QString LowerHitPoints = QStringLiteral("Lebenspunkte senken");
 const QString RaiseHitPoints = QStringLiteral("Lebenspunkte erhöhen");
-const QString Defence = QStringLiteral("Abwehr");
-const QString CloseCombat = QStringLiteral("Nahkampf");
-const QString RangedCombat = QStringLiteral("Fernkampf");
-const QString Initiative = QStringLiteral("Initiative");
-const QString Spell = QStringLiteral("Zauber");
-const QString TargetedSpell = QStringLiteral("Zielzauber");
 const QString ArrowHint = QStringLiteral("Jeder Klick: um 1");
 const QString CreatureHint = QStringLiteral("Kreatur wählen: tippen oder Liste öffnen");
 
@@ -35,32 +28,16 @@ const QString& kindWord(int row)
     return Monster;
 }
 
-const QString& valueWord(Value value)
+QString valueWord(Value value)
 {
-    switch (value) {
-    case Value::HP:
-        return HitPoints;
-    case Value::PA:
-        return Defence;
-    case Value::S1:
-        return CloseCombat;
-    case Value::S2:
-        return RangedCombat;
-    case Value::INI:
-        return Initiative;
-    case Value::Zauber:
-        return Spell;
-    case Value::ZielZauber:
-        break;
-    }
-    return TargetedSpell;
+    return facts(value).word.toString();
 }
 
 const QString& controlWord(PanelControl control)
 {
     switch (control) {
     case PanelControl::NameField:
-        return Name;
+        return NameWord;
     case PanelControl::CreatureBox:
         return Creature;
     case PanelControl::DownArrow:
@@ -87,8 +64,10 @@ QString accessibleWordsContext()
 
 QStringList accessibleWords()
 {
-    return {Player,  Npc,         Monster,      Name,       Creature, HitPoints,     LowerHitPoints, RaiseHitPoints,
-            Defence, CloseCombat, RangedCombat, Initiative, Spell,    TargetedSpell, ArrowHint,      CreatureHint};
+    QStringList words = {Player, Npc, Monster, NameWord, Creature, LowerHitPoints, RaiseHitPoints};
+    for (const ValueFacts& value : Values)
+        words.append(value.word.toString());
+    return words + QStringList{ArrowHint, CreatureHint};
 }
 
 int combatantNumber(int row, int column)

@@ -187,7 +187,7 @@ struct Row {
     quint64 lineOffset : 63;
     quint64 monster : 1;
     quint32 nameLength;
-    std::array<int, 7> values;
+    std::array<int, ValueCount> values;
 };
 static_assert(sizeof(Row) == 40);
 
@@ -300,7 +300,7 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         if (cellCount <= lastColumn)
             continue;
         const std::vector<QByteArrayView>& cells = splitter.cells();
-        const QByteArrayView name = trimmed(cells[slots[BestiarySettings::Name]]);
+        const QByteArrayView name = trimmed(cells[slots[BestiarySettings::NameField]]);
         if (name.isEmpty())
             continue;
         const bool monster =
@@ -310,9 +310,9 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         normalised.append(name.data(), std::size_t(name.size()));
         normalised.append(separator.constData(), std::size_t(separator.size()));
         normalised += monster ? '1' : '0';
-        for (int field = BestiarySettings::HP; field < BestiarySettings::FieldCount; ++field) {
-            const QByteArrayView cell = trimmed(cells[slots[std::size_t(field)]]);
-            row.values[std::size_t(field - 1)] = toValue(cell);
+        for (std::size_t value = 0; value < ValueCount; ++value) {
+            const QByteArrayView cell = trimmed(cells[slots[BestiarySettings::FirstValueField + value]]);
+            row.values[value] = toValue(cell);
             normalised.append(separator.constData(), std::size_t(separator.size()));
             normalised.append(cell.data(), std::size_t(cell.size()));
         }
@@ -348,9 +348,10 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         if (i + 8 < order.size())
             __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
         const Row& row = rows[std::size_t(order[i])];
-        const auto& v = row.values;
-        QString name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength)));
-        TCharacter character{std::move(name), v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        TCharacter character;
+        character.Name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength)));
+        for (const ValueFacts& value : Values)
+            character.*value.field = row.values[static_cast<std::size_t>(value.value)];
         (row.monster ? result.monsters : result.npcs).append(std::move(character));
     }
     return result;

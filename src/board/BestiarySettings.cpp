@@ -24,10 +24,10 @@ BestiarySettings BestiarySettings::fromBoardFile(const storage::IniFile& boardFi
         s.separator = trenner.left(length);
     }
 
-    const QString* const keys[FieldCount] = {&k::ColName,      &k::ColLebenskraft, &k::ColAbwehr, &k::ColSchlagen,
-                                             &k::ColSchiessen, &k::ColInitiative,  &k::ColZauber, &k::ColZielzauber};
-    for (int field = 0; field < FieldCount; ++field)
-        s.columns[field] = boardFile.readInteger(section, *keys[field], field + 1);
+    s.columns[NameField] = boardFile.readInteger(section, Name.bestiaryKey.toString(), Name.defaultColumn);
+    for (const ValueFacts& value : Values)
+        s.columns[fieldOf(value.value)] =
+            boardFile.readInteger(section, value.bestiaryKey.toString(), value.defaultColumn);
     return s;
 }
 

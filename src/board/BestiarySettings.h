@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/Combatant.h"
 #include "storage/Keys.h"
 
 #include <QString>
@@ -16,14 +17,26 @@ namespace board {
 
 // How a board reads its bestiary: the file name and the column layout from section "CSV Reading Defaults".
 struct BestiarySettings {
-    // Column indexes of the eight creature fields, in TCharacter order.
-    enum Field { Name, HP, PA, S1, S2, INI, Zauber, ZielZauber, FieldCount };
+    // Column indexes of the eight creature fields: the name's, then the values' in the order of board::Values.
+    static constexpr std::size_t NameField = 0;
+    static constexpr std::size_t FirstValueField = 1;
+    static constexpr std::size_t FieldCount = 1 + ValueCount;
+    static constexpr std::size_t fieldOf(Value value) { return FirstValueField + static_cast<std::size_t>(value); }
 
     QString csvFilename = storage::keys::DefaultCsvFilename; // trimmed of characters 0-32
     QString checkMonster;                                    // as stored; compared trimmed, ASCII upper case
     int checkMonsterCol = 0;
     QString separator = QStringLiteral(";"); // one character (a whole code point)
-    std::array<int, FieldCount> columns{1, 2, 3, 4, 5, 6, 7, 8};
+    std::array<int, FieldCount> columns = defaultColumns();
+
+    static constexpr std::array<int, FieldCount> defaultColumns()
+    {
+        std::array<int, FieldCount> columns{};
+        columns[NameField] = board::Name.defaultColumn;
+        for (const ValueFacts& value : Values)
+            columns[fieldOf(value.value)] = value.defaultColumn;
+        return columns;
+    }
 
     bool operator==(const BestiarySettings&) const = default;
 

@@ -11,27 +11,6 @@ QString rowColumn(int row, int column)
 
 } // namespace
 
-QStringView valueName(Value value)
-{
-    switch (value) {
-    case Value::HP:
-        return u"HP";
-    case Value::PA:
-        return u"PA";
-    case Value::S1:
-        return u"S1";
-    case Value::S2:
-        return u"S2";
-    case Value::INI:
-        return u"INI";
-    case Value::Zauber:
-        return u"Zauber";
-    case Value::ZielZauber:
-        return u"ZielZauber";
-    }
-    return {};
-}
-
 QStringView iconName(Icon icon)
 {
     switch (icon) {
@@ -70,7 +49,7 @@ QString creatureBoxName(int row, int column)
 QString valueFieldName(Value value, int row, int column)
 {
     QString name = QStringLiteral("Edit_");
-    name += valueName(value);
+    name += facts(value).name;
     return name + u'_' + rowColumn(row, column);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/Combatant.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
@@ -63,11 +65,6 @@ inline constexpr int CreatureBoxVisibleItems = 20;
 inline constexpr int MinHitPoints = -15;
 inline constexpr int MaxHitPoints = 999;
 
-// The seven values of a combatant, in the order in which the board file and the creature fields list them.
-enum class Value { HP, PA, S1, S2, INI, Zauber, ZielZauber };
-inline constexpr std::array<Value, 7> AllValues = {Value::HP,  Value::PA,     Value::S1,        Value::S2,
-                                                   Value::INI, Value::Zauber, Value::ZielZauber};
-
 // The six icons, each under one of the frameless value fields.
 enum class Icon { Schild, Schwert, Pfeil, INI, Zauber, Zielzauber };
 
@@ -107,7 +104,6 @@ inline constexpr std::array<std::array<int, ColumnCount>, RowCount> DownArrowNum
 
 enum class Direction { Down, Up };
 
-QStringView valueName(Value value);
 QStringView iconName(Icon icon);
 
 // Control names: prefix, row and column in decimal.

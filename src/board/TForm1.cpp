@@ -92,28 +92,6 @@ void setTextColors(QWidget* control, const QColor& text, const QColor& base)
     control->setPalette(palette);
 }
 
-const QString& panelKey(Value value)
-{
-    namespace keys = storage::keys;
-    switch (value) {
-    case Value::HP:
-        return keys::PanelHP;
-    case Value::PA:
-        return keys::PanelPA;
-    case Value::S1:
-        return keys::PanelS1;
-    case Value::S2:
-        return keys::PanelS2;
-    case Value::INI:
-        return keys::PanelINI;
-    case Value::Zauber:
-        return keys::PanelZauber;
-    case Value::ZielZauber:
-        return keys::PanelZielZauber;
-    }
-    return keys::PanelHP;
-}
-
 // "Vitrack", the board's name and the two keyboard commands, spaced apart as the title bar shows them.
 QString boardCaption(const QString& boardFileName)
 {
@@ -574,10 +552,10 @@ void TForm1::LOAD_PANELS()
         const QString section = storage::keys::panelSection(column);
         // Shown exactly as stored; a value that is not a number becomes -1 only when saved.
         findControl<QLineEdit>(board::nameFieldName(column))
-            ->setText(file.readString(section, storage::keys::PanelName, QString()));
-        for (Value value : board::AllValues)
-            valueField(value, board::PlayerRow, column)
-                ->setText(file.readString(section, panelKey(value), QStringLiteral("0")));
+            ->setText(file.readString(section, board::Name.key.toString(), QString()));
+        for (const board::ValueFacts& value : board::Values)
+            valueField(value.value, board::PlayerRow, column)
+                ->setText(file.readString(section, value.name.toString(), QStringLiteral("0")));
     }
 }
 
@@ -589,10 +567,10 @@ void TForm1::SAVE_PANELS()
     for (int column = 1; column <= board::ColumnCount; ++column) {
         const QString section = storage::keys::panelSection(column);
         const QString name = findControl<QLineEdit>(board::nameFieldName(column))->text();
-        file.writeString(section, storage::keys::PanelName, board::trimmedText(name));
-        for (Value value : board::AllValues) {
-            const QString text = valueField(value, board::PlayerRow, column)->text();
-            file.writeInteger(section, panelKey(value), board::savedNumber(text));
+        file.writeString(section, board::Name.key.toString(), board::trimmedText(name));
+        for (const board::ValueFacts& value : board::Values) {
+            const QString text = valueField(value.value, board::PlayerRow, column)->text();
+            file.writeInteger(section, value.name.toString(), board::savedNumber(text));
         }
     }
     batch.commit();

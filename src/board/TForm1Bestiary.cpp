@@ -202,17 +202,8 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
 
     // 5. The creature's values replace the panel's, full hit points included.
     const TCharacter& creature = creatures.at(entry);
-    const std::array<std::pair<Value, int>, 7> values = {{
-        {Value::HP, creature.HP},
-        {Value::PA, creature.PA},
-        {Value::S1, creature.S1},
-        {Value::S2, creature.S2},
-        {Value::INI, creature.INI},
-        {Value::Zauber, creature.Zauber},
-        {Value::ZielZauber, creature.ZielZauber},
-    }};
-    for (const auto& [value, number] : values)
-        setField(value, valueText(number));
+    for (const board::ValueFacts& value : board::Values)
+        setField(value.value, valueText(creature.*value.field));
     // A long name shows its beginning, where a reader looks first.
     if (QLineEdit* edit = sender->lineEdit())
         edit->setCursorPosition(0);

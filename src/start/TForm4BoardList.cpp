@@ -1,8 +1,8 @@
 #include "start/TForm4.h"
 
+#include "board/BoardTemplate.h"
 #include "start/BoardList.h"
 #include "start/BoardName.h"
-#include "storage/BoardTemplate.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
@@ -53,7 +53,7 @@ void TForm4::addBoard()
         return;
     }
 
-    storage::createBoardFile(path);
+    board::createBoardFile(path);
 
     // The entry may still be listed when its file was removed behind the program's back.
     if (!listHasEntry(*ListBox1, name))

@@ -12,16 +12,9 @@ inline const QString ScreenSection = QStringLiteral("Screen");
 inline const QString XPos = QStringLiteral("X-POS");
 inline const QString YPos = QStringLiteral("Y-POS");
 
-// Board file: player panels, section "Panel " + column
+// Board file: player panels, section "Panel " + column; the keys of a panel are the combatant's name and values
+// (board/Combatant.h).
 QString panelSection(int column);
-inline const QString PanelName = QStringLiteral("Name");
-inline const QString PanelHP = QStringLiteral("HP");
-inline const QString PanelPA = QStringLiteral("PA");
-inline const QString PanelS1 = QStringLiteral("S1");
-inline const QString PanelS2 = QStringLiteral("S2");
-inline const QString PanelINI = QStringLiteral("INI");
-inline const QString PanelZauber = QStringLiteral("Zauber");
-inline const QString PanelZielZauber = QStringLiteral("ZielZauber");
 
 // Board file: colour scheme
 inline const QString ColorsSection = QStringLiteral("Colors");
@@ -43,14 +36,7 @@ inline const QString CsvFilename = QStringLiteral("CSV Filename");
 inline const QString CheckMonster = QStringLiteral("Check Monster");
 inline const QString CheckMonsterCol = QStringLiteral("Check Monster COL");
 inline const QString Trenner = QStringLiteral("Trenner");
-inline const QString ColName = QStringLiteral("Name");
-inline const QString ColLebenskraft = QStringLiteral("Lebenskraft");
-inline const QString ColAbwehr = QStringLiteral("Abwehr");
-inline const QString ColSchlagen = QStringLiteral("Schlagen");
-inline const QString ColSchiessen = QStringLiteral("Schiessen");
-inline const QString ColInitiative = QStringLiteral("Initiative");
-inline const QString ColZauber = QStringLiteral("Zauber");
-inline const QString ColZielzauber = QStringLiteral("Zielzauber");
+// ... and the columns of the name and the values (board/Combatant.h).
 
 inline const QString DefaultCsvFilename = QStringLiteral("Vitrack.csv");
 

@@ -1,4 +1,4 @@
-#include "storage/BoardTemplate.h"
+#include "board/BoardTemplate.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
@@ -306,7 +306,7 @@ void TestIniFile::newBoardTemplateBytes()
 {
     TestFolder folder;
     IniFile ini(folder.filePath(QStringLiteral("ini/Orks.ini")));
-    storage::writeBoardTemplate(ini);
+    board::writeBoardTemplate(ini);
     ini.close();
     QCOMPARE(folder.read(QStringLiteral("ini/Orks.ini")), NewBoardBytes);
     const IniFile reopened(folder.filePath(QStringLiteral("ini/Orks.ini")));

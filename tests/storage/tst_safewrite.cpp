@@ -1,5 +1,5 @@
 #include "appearance/BestiaryDownload.h"
-#include "storage/BoardTemplate.h"
+#include "board/BoardTemplate.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
@@ -113,7 +113,7 @@ QString attemptWrite(const QString& kind)
         return settings.path();
     }
     if (kind == u"new board") {
-        storage::createBoardFile(storage::boardFilePath(u"Orks.ini"_s));
+        board::createBoardFile(storage::boardFilePath(u"Orks.ini"_s));
         return {};
     }
     appearance::storeBestiary(storage::filePath(storage::Folder::Csv, u"Vitrack.csv"_s), "Ork;9;1;1;1;1;1;1\r\n");

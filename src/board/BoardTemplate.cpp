@@ -1,29 +1,31 @@
-#include "storage/BoardTemplate.h"
+#include "board/BoardTemplate.h"
 
+#include "board/Combatant.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 
-namespace storage {
+namespace board {
 
-void writeBoardTemplate(IniFile& file)
+void writeBoardTemplate(storage::IniFile& file)
 {
-    using namespace keys;
+    using namespace storage::keys;
     file.writeString(CsvSection, HttpUrl, QString());
     file.writeInteger(CsvSection, UseHttps, 0);
     file.writeString(CsvSection, CsvFilename, QString());
     file.writeInteger(CsvSection, CheckMonsterCol, 0);
     file.writeString(CsvSection, Trenner, QStringLiteral(";"));
-    for (const QString& column :
-         {ColName, ColLebenskraft, ColAbwehr, ColSchlagen, ColSchiessen, ColInitiative, ColZauber, ColZielzauber})
-        file.writeInteger(CsvSection, column, 0);
+    // The columns of the name and the seven values, each 0.
+    file.writeInteger(CsvSection, Name.bestiaryKey.toString(), 0);
+    for (const ValueFacts& value : Values)
+        file.writeInteger(CsvSection, value.bestiaryKey.toString(), 0);
 }
 
 void createBoardFile(const QString& path)
 {
     // Built in memory first: key by key on the disk, a full disk could leave half a template behind.
-    IniFile file;
+    storage::IniFile file;
     writeBoardTemplate(file);
     file.saveAs(path);
 }
 
-} // namespace storage
+} // namespace board
