@@ -27,7 +27,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     const bool onItsWayUp = event == m_lastEvent && m_lastReceiver && m_lastReceiver->parentWidget() == receiver;
     m_lastEvent = event;
     m_lastReceiver = receiver;
-    if (!onItsWayUp)
-        m_handler(*static_cast<const QKeyEvent*>(event));
-    return false;
+    if (onItsWayUp)
+        return false;
+    return m_handler(*static_cast<const QKeyEvent*>(event));
 }

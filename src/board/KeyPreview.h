@@ -9,11 +9,12 @@
 class QKeyEvent;
 
 // Lets a window see every key press meant for one of its controls before the control does, whichever control
-// has the focus. The key is not taken: it still reaches the control afterwards.
+// has the focus. The key still reaches the control afterwards, unless the handler takes it.
 class KeyPreview : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QKeyEvent& event)>;
+    // Returns true to take the key: the control then never sees it.
+    using Handler = std::function<bool(const QKeyEvent& event)>;
 
     // Watches the key presses of window (which owns this object) and hands each one to handler once.
     KeyPreview(QWidget* window, Handler handler);

@@ -7,6 +7,8 @@
 #include "board/CreatureBox.h"
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
+#include "fight/FightKeeper.h"
+#include "fight/History.h"
 #include "storage/Errors.h"
 #include "storage/Keys.h"
 #include "storage/MessageTexts.h"
@@ -119,11 +121,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // The creature boxes get their lists, colour and font now, while the user is still choosing a board, so that
     // opening one only has to empty them.
     resetCreatureBoxes();
-    // Ctrl+S and Ctrl+I work wherever the focus is.
+    m_history = std::make_unique<fight::History>([this](const fight::Snapshot& snapshot) { showPanels(snapshot); });
+    m_keeper = std::make_unique<fight::FightKeeper>();
+    connect(m_keeper.get(), &fight::FightKeeper::writeFailed, this, [this](const storage::Message& error) {
+        reportFightProblem(storage::Message(storage::texts::FightNotKept).arg(error));
+    });
+    // Ctrl+S and Ctrl+I work wherever the focus is, and so do the fight's keys.
     new KeyPreview(this, [this](const QKeyEvent& event) {
         const int key = event.key();
         const Qt::KeyboardModifiers modifiers = event.modifiers();
         ui::guarded(this, [this, key, modifiers] { FormKeyDown(key, modifiers); });
+        bool taken = false;
+        ui::guarded(this, [this, key, modifiers, &taken] { taken = fightKeyDown(key, modifiers); });
+        return taken;
     });
     FormCreate();
 }
@@ -134,7 +144,13 @@ void TForm1::FormCreate()
     hide();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Fields that lose the focus while the window goes record nothing any more; a change not yet in the fight file
+    // goes there while the panels can still be read.
+    m_fightBegun = false;
+    m_keeper.reset();
+}
 
 void TForm1::createControls()
 {
@@ -168,6 +184,7 @@ void TForm1::createPanel(int row, int column)
         name->setMaxLength(std::numeric_limits<int>::max());
         TypedInputFilter::limitLength(name, board::NameMaxLength);
         TypedInputFilter::singleLine(name);
+        watchField(name, FieldPlace{row, column, std::nullopt});
     } else {
         auto* box = new CreatureBox(panel);
         box->setObjectName(board::creatureBoxName(row, column));
@@ -180,7 +197,10 @@ void TForm1::createPanel(int row, int column)
         setTextColors(box, Qt::black, Qt::white);
         ui::setTag(box, column);
         box->installEventFilter(this);
-        ui::connectGuarded(box, &QComboBox::activated, this, [this, box] { ComboBox_3_1Change(box); });
+        ui::connectGuarded(box, &QComboBox::activated, this, [this, box, row, column] {
+            ComboBox_3_1Change(box);
+            recordPanel(row, column);
+        });
     }
 
     const RowArrowHandlers handlers = kArrowHandlers[row - 1];
@@ -205,6 +225,7 @@ void TForm1::createPanel(int row, int column)
     hitPoints->setAlignment(Qt::AlignCenter);
     setTextColors(hitPoints, Qt::black, Qt::white);
     TypedInputFilter::singleLine(hitPoints);
+    watchField(hitPoints, FieldPlace{row, column, Value::HP});
 
     makeArrow(board::Direction::Up, handlers.up);
 
@@ -234,6 +255,7 @@ void TForm1::createPanel(int row, int column)
         TypedInputFilter::singleLine(field);
         if (reference && slot.value == Value::PA)
             TypedInputFilter::digitsOnly(field);
+        watchField(field, FieldPlace{row, column, slot.value});
     }
 }
 
@@ -384,6 +406,8 @@ void TForm1::FormShow()
     LOAD_PRESETS();
     LOAD_COLORS();
     LOAD_PANELS();
+    // The fight starts from the board as loaded; a fight that a crash cut short is offered back.
+    beginFight();
 }
 
 void TForm1::keepOnScreen()
@@ -418,6 +442,8 @@ bool TForm1::FormClose()
             if (!ui::Dialogs::current().errorQuestion(this, closeWithoutSavingText(error)))
                 return false;
         }
+        // Kept either way: closing without saving the board never loses the fight.
+        endFight();
         releaseBoardFile();
     }
     if (m_context.closeStartWindow)
@@ -445,6 +471,7 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (control && key == Qt::Key_I) {
         SAVE_PANELS();
+        endFight();
         if (m_context.showStartWindow)
             m_context.showStartWindow();
         hide();
@@ -502,6 +529,12 @@ void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
         field->setText(QString::number(value - 1));
     else if (step == HitPointStep::Up && value < board::MaxHitPoints)
         field->setText(QString::number(value + 1));
+    else
+        return;
+    // One step of the fight: the hit points as the arrow left them (typing in the field included).
+    fight::Snapshot after = m_fight;
+    after.at(row, ui::tagOf(arrow)).value(Value::HP) = field->text();
+    recordChange(after);
 }
 
 void TForm1::ComboBox_1_1Enter(QComboBox* sender)

@@ -2,7 +2,10 @@
 
 #include "board/BestiaryLoad.h"
 #include "board/BoardLayout.h"
+#include "board/HelpWindow.h"
 #include "board/TCharacter.h"
+#include "fight/FightFile.h"
+#include "fight/Snapshot.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
 
@@ -11,10 +14,19 @@
 #include <QString>
 #include <QWidget>
 
+#include <QHash>
+#include <QPointer>
+
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace fight {
+class FightKeeper;
+class History;
+} // namespace fight
 
 class CreatureNames;
 class QComboBox;
@@ -93,6 +105,21 @@ public:
     // True when the last showing opened and loaded the board without an error.
     bool boardLoaded() const { return m_boardLoaded; }
 
+    // The fight on the board beyond what the board file keeps (TForm1Fight.cpp): every change of a panel is kept
+    // in the board's fight file and can be undone and redone while the board is open.
+    //
+    // The panels as last changed (an arrow, a pick, a field left or Enter pressed in it); typing in progress is
+    // not part of it yet.
+    const fight::Snapshot& fight() const { return m_fight; }
+    fight::FightKeeper& fightKeeper() { return *m_keeper; }
+    // Ctrl+Z, Ctrl+Y (Ctrl+Shift+Z), Ctrl+R: each a change of its own; false when there was nothing to do.
+    bool undoChange();
+    bool redoChange();
+    bool restoreLastFight();
+    // F1: the window that lists the board's keys.
+    void showKeysHelp();
+    HelpWindow* keysHelp() const { return m_help; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +152,38 @@ private:
     // The open board file; an error when no board is open.
     storage::IniFile& boardFile();
 
+    // Where a value or name field sits: its panel and which of its values it holds (Name for a name field).
+    struct FieldPlace {
+        int row = 0;
+        int column = 0;
+        std::optional<board::Value> value; // nullopt: a player's name field
+    };
+    void watchField(QLineEdit* field, FieldPlace place);
+    // The panels as the window shows them, and the other way round.
+    fight::Snapshot readPanels() const;
+    fight::Panel readPanel(int row, int column) const;
+    void showPanels(const fight::Snapshot& snapshot);
+    void showCreature(QComboBox* box, const fight::Panel& panel);
+    // The text a field holds for the fight, and the text it shows.
+    static QString& fightText(fight::Panel& panel, const FieldPlace& place);
+    // The board changed to after: one step to undo, kept in the fight file.
+    void recordChange(const fight::Snapshot& after);
+    void recordPanel(int row, int column);
+    void commitField(QLineEdit* field);
+    // Finishes the typing in the field with the focus, as leaving it would.
+    void commitTyping();
+    // Whether the focus is in a field whose text is typing not yet finished.
+    bool holdsUnfinishedTyping() const;
+    // The fight as it stands, typing in progress included.
+    fight::KeptFight keptFight() const;
+    void beginFight();
+    void endFight();
+    void offerCrashedFight(const fight::KeptFight& crashed);
+    void restoreFight(const fight::Snapshot& snapshot);
+    void reportFightProblem(const storage::Message& text);
+    // The fight's keys; true when the key was taken.
+    bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
     BoardWindowContext m_context;
 
     std::optional<storage::IniFile> m_boardFile;
@@ -136,4 +195,15 @@ private:
     CreatureNames* m_npcNames = nullptr;
     CreatureNames* m_monsterNames = nullptr;
     std::array<QLineEdit*, board::RowCount * board::ColumnCount * board::AllValues.size()> m_valueFields{};
+
+    // The fight.
+    QHash<const QLineEdit*, FieldPlace> m_fieldPlaces;
+    fight::Snapshot m_fight;
+    std::unique_ptr<fight::History> m_history;
+    std::unique_ptr<fight::FightKeeper> m_keeper;
+    // The fight the fight file held when the board opened: what Ctrl+R brings back.
+    std::optional<fight::KeptFight> m_lastFight;
+    bool m_fightBegun = false;
+    bool m_fightChanged = false; // since the board opened
+    QPointer<HelpWindow> m_help;
 };

@@ -1,6 +1,7 @@
 #include "start/TForm4.h"
 
 #include "board/BoardTemplate.h"
+#include "fight/FightFile.h"
 #include "start/BoardList.h"
 #include "start/BoardName.h"
 #include "storage/IniFile.h"
@@ -72,8 +73,11 @@ void TForm4::deleteSelectedBoard()
     const QString text = Label9->text() + QChar(13) + QChar(13) + u'"' + entry + u'"';
     if (!ui::Dialogs::current().question(this, Label10->text(), text))
         return;
-    // A file that cannot be deleted leaves the list all the same; it is listed again the next time.
-    QFile::remove(storage::boardFilePath(entry + QStringLiteral(".ini")));
+    // A file that cannot be deleted leaves the list all the same; it is listed again the next time. The fight
+    // kept for the board goes with it.
+    const QString boardFileName = entry + QStringLiteral(".ini");
+    QFile::remove(storage::boardFilePath(boardFileName));
+    QFile::remove(fight::fightFilePath(boardFileName));
     delete ListBox1->takeItem(ListBox1->row(item));
 }
 

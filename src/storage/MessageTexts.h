@@ -29,6 +29,31 @@ inline const QString CannotReadBestiary = QStringLiteral("Cannot read the bestia
 inline const QString DownloadTitle = QStringLiteral("Download");
 inline const QString BytesReceived = QStringLiteral("%1 bytes received");
 
+// The fight kept beside a board
+inline const QString FightFileUnreadable = QStringLiteral("The kept fight \"%1\" cannot be read: %2");
+inline const QString NotAFightFile = QStringLiteral("it holds no fight of Vitrack");
+inline const QString DamagedFightFile = QStringLiteral("it is damaged");
+inline const QString FightNotKept = QStringLiteral("The fight cannot be kept: %1");
+inline const QString RestoreTitle = QStringLiteral("Restore the fight");
+inline const QString RestoreQuestion =
+    QStringLiteral("The board was not closed the last time it was open.\nRestore the fight of %1?");
+
+// The help window (F1): its title, the keys and what they do
+inline const QString HelpTitle = QStringLiteral("Keys of the board");
+inline const QString HelpClose = QStringLiteral("Close");
+inline const QString KeySetup = QStringLiteral("Ctrl+S");
+inline const QString DoesSetup = QStringLiteral("Colours and bestiary download");
+inline const QString KeyChangeBoard = QStringLiteral("Ctrl+I");
+inline const QString DoesChangeBoard = QStringLiteral("Save and change boards");
+inline const QString KeyUndo = QStringLiteral("Ctrl+Z");
+inline const QString DoesUndo = QStringLiteral("Undo the last change");
+inline const QString KeyRedo = QStringLiteral("Ctrl+Y, Ctrl+Shift+Z");
+inline const QString DoesRedo = QStringLiteral("Redo the change undone last");
+inline const QString KeyRestore = QStringLiteral("Ctrl+R");
+inline const QString DoesRestore = QStringLiteral("Bring back the last fight of this board");
+inline const QString KeyHelp = QStringLiteral("F1");
+inline const QString DoesHelp = QStringLiteral("This list of keys");
+
 // Every text above, and the descriptions of the system's errors that the translations carry.
 QList<QString> all();
 

@@ -1,12 +1,14 @@
 #include "storage/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 namespace storage {
 
 namespace {
 QString g_programFolder;
+QString g_stateFolder;
 
 QString withSlash(QString folder)
 {
@@ -73,6 +75,22 @@ std::optional<QString> relativePathInFolder(QStringView name)
         isAsciiLetter(parts.first().at(0)))
         return std::nullopt;
     return parts.join(u'/');
+}
+
+QString stateFolder()
+{
+    if (!g_stateFolder.isEmpty())
+        return g_stateFolder;
+    // The base folder for state data; a relative one is no valid setting and is passed over.
+    const QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString root =
+        !base.isEmpty() && QDir::isAbsolutePath(base) ? base : QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(root + QStringLiteral("/vitrack"));
+}
+
+void setStateFolder(const QString& folder)
+{
+    g_stateFolder = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
 QString settingsFilePath()

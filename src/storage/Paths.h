@@ -39,6 +39,12 @@ bool isPlainFileName(QStringView name);
 // such as "" or ".", gives "": the folder itself. A path given back is given back unchanged when passed again.
 std::optional<QString> relativePathInFolder(QStringView name);
 
+// Where the program keeps what it remembers for a user rather than for a program folder (the fights of its boards,
+// see fight/FightFile.h): $XDG_STATE_HOME/vitrack, or ~/.local/state/vitrack, without a trailing "/".
+QString stateFolder();
+// Points the state folder elsewhere (tests use a temporary folder); an empty folder restores the default.
+void setStateFolder(const QString& folder);
+
 QString settingsFilePath();
 // The board file of a board file name such as "Goblins.ini".
 QString boardFilePath(const QString& boardFileName);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTranslator>
@@ -36,6 +37,7 @@ QPointer<QTranslator> g_qtTranslator;
 QString g_qtTranslatorCode; // the code g_qtTranslator was loaded for
 // The catalogue applyLanguage applied last; a language without a catalogue changes nothing, this included.
 std::optional<TranslationCatalogue> g_inEffect;
+QString g_codeInEffect;
 // The catalogue that translate() is putting on a window, while it does.
 const TranslationCatalogue* g_applying = nullptr;
 
@@ -243,6 +245,7 @@ bool Translator::applyLanguage(const QList<QWidget*>& windows, const QString& la
         return false;
     // In effect before Qt's translation goes on, whose installing tells every window of a language change.
     g_inEffect = catalogue;
+    g_codeInEffect = code;
     for (QWidget* window : windows)
         translate(window, *catalogue);
     installQtTranslation(code);
@@ -258,6 +261,7 @@ void Translator::applyLanguageInEffect(QWidget* window)
 void Translator::forgetLanguageInEffect()
 {
     g_inEffect.reset();
+    g_codeInEffect.clear();
 }
 
 void Translator::translate(QWidget* window, const TranslationCatalogue& catalogue)
@@ -286,6 +290,12 @@ QString Translator::text(const QString& context, const QString& designText)
 {
     const TranslationCatalogue* catalogue = g_applying ? g_applying : g_inEffect ? &*g_inEffect : nullptr;
     return catalogue ? catalogue->lookup(context, designText).value_or(designText) : designText;
+}
+
+QLocale Translator::localeInEffect()
+{
+    // Dates and numbers follow the language on the windows; without one, the program's own texts are English.
+    return QLocale(g_codeInEffect.isEmpty() ? QStringLiteral("en") : g_codeInEffect);
 }
 
 QString Translator::text(const storage::Message& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 class QObject;
@@ -61,6 +62,8 @@ public:
     // A message of the program's own in the language on the windows: its sources (see storage::texts) looked up
     // as texts without context, each falling back to its English source.
     static QString text(const storage::Message& message);
+    // The locale of the language on the windows, for the dates and numbers the program writes into its texts.
+    static QLocale localeInEffect();
 
     // Marks property of control as the program's own: it is never translated.
     static void keepUntranslated(QObject* control, const QString& property);

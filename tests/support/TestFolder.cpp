@@ -10,11 +10,18 @@
 TestFolder::TestFolder()
 {
     storage::setProgramFolder(m_dir.path());
+    storage::setStateFolder(m_state.path());
 }
 
 TestFolder::~TestFolder()
 {
     storage::setProgramFolder(QString());
+    storage::setStateFolder(QString());
+}
+
+QString TestFolder::statePath() const
+{
+    return m_state.path() + u'/';
 }
 
 QString TestFolder::path() const

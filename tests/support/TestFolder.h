@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary program folder for one test: the program's paths point into it while it lives.
+// A temporary program folder for one test: the program's paths point into it while it lives. The state folder (the
+// fights of the boards) is a temporary folder of its own beside it, so that the program folder holds only what it
+// holds for a user.
 class TestFolder {
 public:
     TestFolder();
@@ -30,6 +32,10 @@ public:
 
     static QString fixturePath(const QString& fixture);
 
+    // The state folder, with a trailing "/".
+    QString statePath() const;
+
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_state;
 };

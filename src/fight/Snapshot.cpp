@@ -1,0 +1,12 @@
+#include "fight/Snapshot.h"
+
+#include "storage/Text.h"
+
+namespace fight {
+
+bool Panel::hasName() const
+{
+    return !storage::trimmedText(name).isEmpty();
+}
+
+} // namespace fight
