@@ -134,6 +134,8 @@ class Desktop:
             # The accessibility bus keeps its socket here: a folder of this case alone, so parallel cases never
             # meet on one bus.
             "XDG_RUNTIME_DIR": runtime,
+            # The fights the program keeps go to a folder of this case too, never to the home of whoever runs it.
+            "XDG_STATE_HOME": os.path.join(self.folder, "state"),
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "NO_AT_BRIDGE": "0",
             "LANG": "C.UTF-8",

@@ -3,19 +3,35 @@
 //   save_loop bestiary <program folder>   the store of a downloaded bestiary
 //   save_loop reference <program folder>  saves the board's two states once each and copies them beside it
 //   save_loop list <program folder>       lists the boards, as the start window does, and prints them
+//   save_loop fight <program folder> <state folder> <seed>
+//                                         opens the board, restores the fight a kill cut short (answering Yes),
+//                                         then changes panels through the window again and again (arrows, picks,
+//                                         typed values) and now and then saves the board; it prints the fight's
+//                                         digest once the board is open ("restored <digest>"), then "changing",
+//                                         then "<milliseconds> <digest>" after every change, the milliseconds on
+//                                         the system's monotonic clock
 // The first two print "saving" once the first save is done, so the killer knows the loop is running.
 #include "app/VitrackApp.h"
 #include "appearance/BestiaryDownload.h"
+#include "board/ArrowButton.h"
 #include "board/BoardLayout.h"
 #include "board/TForm1.h"
+#include "fight/FightFile.h"
 #include "start/BoardList.h"
 #include "storage/Paths.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -34,6 +50,102 @@ void fillPlayerRow(TForm1& board, int state)
     board.move(state == 0 ? QPoint(10, 20) : QPoint(30, 40));
 }
 
+// Restores a fight that a kill cut short; any other dialog ends the child, which the killer sees.
+class RestoringDialogs final : public ui::Dialogs {
+public:
+    void message(QWidget*, const QString& text) override { fail(text); }
+    bool question(QWidget*, const QString&, const QString&) override { return true; }
+    bool confirm(QWidget*, const QString& text) override { return fail(text); }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString& text) override
+    {
+        fail(text);
+        return std::nullopt;
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&, const QList<QColor>&) override { return std::nullopt; }
+    void error(QWidget*, const QString& text) override { fail(text); }
+
+private:
+    static bool fail(const QString& text)
+    {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(text));
+        std::exit(6);
+    }
+};
+
+long long monotonicMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The fight on the board, in a few letters: equal for equal fights.
+QByteArray digest(const TForm1& board)
+{
+    const fight::KeptFight kept{board.fight(), QDateTime::fromSecsSinceEpoch(0, Qt::UTC), false};
+    return QCryptographicHash::hash(fight::toJson(kept, board.boardFileName), QCryptographicHash::Sha1).toHex();
+}
+
+// One change of a panel as a user makes it: an arrow, a pick, or a value typed and finished with Enter.
+void changePanel(TForm1& board, QRandomGenerator& random)
+{
+    const int column = int(random.bounded(board::ColumnCount)) + 1;
+    const int row = int(random.bounded(board::RowCount)) + 1;
+    switch (random.bounded(3)) {
+    case 0: {
+        const auto direction = random.bounded(2) == 0 ? board::Direction::Down : board::Direction::Up;
+        auto* arrow = board.findControl<ArrowButton>(board::arrowName(direction, row, column));
+        Q_EMIT arrow->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint());
+        break;
+    }
+    case 1:
+        if (row != board::PlayerRow) {
+            auto* box = board.findControl<QComboBox>(board::creatureBoxName(row, column));
+            const int entry = int(random.bounded(box->count()));
+            box->setCurrentIndex(entry);
+            Q_EMIT box->activated(entry);
+            break;
+        }
+        [[fallthrough]];
+    default: {
+        const board::Value value = board::AllValues[random.bounded(int(board::ValueCount))];
+        auto* field = board.findControl<QLineEdit>(board::valueFieldName(value, row, column));
+        field->setText(QString::number(random.bounded(100)));
+        Q_EMIT field->editingFinished();
+        break;
+    }
+    }
+}
+
+int fightLoop(QApplication& app, const QString& stateFolder, quint32 seed)
+{
+    storage::setStateFolder(stateFolder);
+    RestoringDialogs dialogs;
+    ui::Dialogs::install(&dialogs);
+    VitrackApp windows;
+    TForm1& board = windows.form1();
+    board.boardFileName = QStringLiteral("Kampf.ini");
+    board.show();
+    if (!board.boardLoaded())
+        return 3;
+    std::printf("restored %s\nchanging\n", digest(board).constData());
+    std::fflush(stdout);
+    QRandomGenerator random(seed);
+    int changes = 0;
+    QTimer step;
+    step.setSingleShot(true);
+    QObject::connect(&step, &QTimer::timeout, &board, [&] {
+        changePanel(board, random);
+        std::printf("%lld %s\n", monotonicMilliseconds(), digest(board).constData());
+        std::fflush(stdout);
+        if (++changes % 16 == 0)
+            board.SAVE_PANELS();
+        step.start(int(random.bounded(1, 30)));
+    });
+    step.start(0);
+    return QApplication::exec();
+}
+
 void ready()
 {
     std::puts("saving");
@@ -46,10 +158,12 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
         return 2;
     const QByteArray mode = argv[1];
     storage::setProgramFolder(QFile::decodeName(argv[2]));
+    if (mode == "fight" && argc == 5)
+        return fightLoop(app, QFile::decodeName(argv[3]), QByteArray(argv[4]).toUInt());
 
     if (mode == "list") {
         for (const QString& name : start::boardNamesIn(storage::folderPath(storage::Folder::Ini)))

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,34 @@ QStringList leftovers(const TestFolder& folder)
                 found << sub + u'/' + name;
     return found;
 }
+
+long long monotonicMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// What one run of the fight loop did: the fight it started from, then each change with its time.
+struct FightRun {
+    QByteArray restored;
+    QList<std::pair<long long, QByteArray>> changes;
+
+    // The fights the panels showed at some moment from a second before until: the one shown a second before,
+    // and every one after it.
+    QList<QByteArray> shownInTheSecondBefore(long long until) const
+    {
+        QByteArray atStart = restored;
+        QList<QByteArray> shown;
+        for (const auto& [at, digest] : changes) {
+            if (at <= until - 1000)
+                atStart = digest;
+            else if (at <= until)
+                shown.append(digest);
+        }
+        return QList<QByteArray>{atStart} + shown;
+    }
+};
 
 } // namespace
 
@@ -66,6 +95,27 @@ private:
         child.start(QStringLiteral(SAVE_LOOP_PATH), {u"list"_s, folder.path()});
         child.waitForFinished(20000);
         return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Starts the fight loop and reads how it started; the restored fight in *restored.
+    static bool startFightLoop(QProcess& child, const TestFolder& folder, int seed, QByteArray* restored)
+    {
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(SAVE_LOOP_PATH),
+                    {u"fight"_s, folder.path(), folder.statePath(), QString::number(seed)});
+        if (!child.waitForStarted(10000))
+            return false;
+        QList<QByteArray> lines;
+        while (lines.size() < 2) {
+            while (!child.canReadLine())
+                if (!child.waitForReadyRead(20000))
+                    return false;
+            lines.append(child.readLine().trimmed());
+        }
+        if (!lines.at(0).startsWith("restored ") || lines.at(1) != "changing")
+            return false;
+        *restored = lines.at(0).mid(9);
+        return true;
     }
 
 private Q_SLOTS:
@@ -108,6 +158,58 @@ private Q_SLOTS:
         QThread::sleep(2);
         listedBoards(folder);
         QVERIFY2(leftovers(folder).filter(u"ini/"_s).isEmpty(), qPrintable(leftovers(folder).join(u", "_s)));
+    }
+
+    // A child changes the panels of a board again and again, through the window, and saves the board now and then;
+    // it is killed at a random moment, over and over. Each next run of the program restores a fight that equals the
+    // panels as they were at most one second before the kill, and the board file is always whole.
+    void killedFight()
+    {
+        TestFolder folder;
+        folder.makeWorkingFolders();
+        folder.copyFixture(u"board/Stammtisch.ini"_s, u"ini/Kampf.ini"_s);
+        folder.write(u"csv/Stammtisch.csv"_s, "NSC;Hexe;20;4;3;;11;9;10\nNSC;Wirt;9;2;3;;5;;\n"
+                                              "Monster;Goblin;12;5;6;4;9;;\nMonster;Ork;15;8;9;;8;;\n"
+                                              "Monster;Troll;30;10;14;;7;;\nMonster;Wolf;14;6;7;;12;;\n");
+        const QString board = folder.filePath(u"ini/Kampf.ini"_s);
+        FightRun previous;
+        long long killedAt = 0;
+        int restoredChanges = 0;
+        for (int run = 0; run <= Kills; ++run) {
+            QProcess child;
+            QByteArray restored;
+            QVERIFY2(startFightLoop(child, folder, run, &restored), "the fight loop did not start");
+            if (run > 0) {
+                const QList<QByteArray> shown = previous.shownInTheSecondBefore(killedAt);
+                QVERIFY2(shown.contains(restored),
+                         qPrintable(u"run %1 restored a fight that was not on the board in the second before the "
+                                    "kill (%2 changes before it)"_s.arg(run)
+                                        .arg(previous.changes.size())));
+                restoredChanges += restored != previous.restored;
+            }
+            if (run == Kills) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                child.waitForFinished(10000);
+                break;
+            }
+            QThread::msleep(QRandomGenerator::global()->bounded(1200));
+            killedAt = monotonicMilliseconds();
+            ::kill(pid_t(child.processId()), SIGKILL);
+            child.waitForFinished(10000);
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+            previous = FightRun{restored, {}};
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> parts = line.trimmed().split(' ');
+                if (parts.size() == 2)
+                    previous.changes.append({parts.at(0).toLongLong(), parts.at(1)});
+            }
+            // The board file as written parses whole: the last panel's last key is there.
+            storage::IniFile parsed(board);
+            QVERIFY2(parsed.value(u"Panel 6"_s, u"ZielZauber"_s).has_value(), qPrintable(u"run %1"_s.arg(run)));
+        }
+        // Not a check of timing: only that the kills did not all land before the first fight was kept.
+        qInfo("%d of %d runs restored a fight that its run before had changed", restoredChanges, Kills);
     }
 
     void killedBestiaryStore()
