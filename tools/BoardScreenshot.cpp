@@ -2,8 +2,9 @@
 // a user would, stages a fight and saves a picture of the board window, and of the setup window that Ctrl+S opens.
 //
 // Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
-//                           [--long-list <start.png>] [--data <folder>]
-// --long-list pictures the start window once more, with more boards than its list shows at once.
+//                           [--long-list <start.png>] [--restore <question.png>] [--data <folder>]
+// --long-list pictures the start window once more, with more boards than its list shows at once; --restore pictures
+// the question that a board asks when it opens after its program ended without closing it.
 
 #include "app/VitrackApp.h"
 #include "appearance/TForm2.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -175,6 +177,32 @@ bool addManyBoards(const QString& folder)
     return true;
 }
 
+// Opens the sample board in a fresh run of the program after the last one ended without closing it, and pictures
+// the question that offers the fight back, then answers it No.
+bool pictureRestoreQuestion(const QString& path)
+{
+    // The real question, not the console's answer.
+    ui::Dialogs::install(nullptr);
+    bool saved = false;
+    VitrackApp windows;
+    windows.start();
+    TForm4& start = windows.form4();
+    if (!waitFor([&] { return start.isVisible() && start.ListBox1->count() > 0; }))
+        return false;
+    QTimer::singleShot(500, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        saved = question->grab().save(path);
+        question->button(QMessageBox::No)->click();
+    });
+    const auto items = start.ListBox1->findItems(QStringLiteral("Abenteuer"), Qt::MatchExactly);
+    if (!items.isEmpty())
+        start.ListBox1->setCurrentItem(items.first());
+    QTest::keyClick(start.ListBox1, Qt::Key_Return);
+    return saved;
+}
+
 // The start window of a fresh run of the program, pictured once it lists its boards.
 bool pictureStartWindow(const QString& path)
 {
@@ -195,7 +223,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture;
+    QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture, restorePicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -203,6 +231,8 @@ int main(int argc, char* argv[])
             startPicture = args[++i];
         else if (args[i] == u"--setup" && i + 1 < args.size())
             setupPicture = args[++i];
+        else if (args[i] == u"--restore" && i + 1 < args.size())
+            restorePicture = args[++i];
         else if (args[i] == u"--long-list" && i + 1 < args.size())
             longListPicture = args[++i];
         else if (args[i] == u"--pictures" && i + 1 < args.size())
@@ -214,7 +244,8 @@ int main(int argc, char* argv[])
     }
     if (boardPicture.isEmpty()) {
         std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
-                             "[--pictures <sheet.png>] [--long-list <start.png>] [--data <folder>]\n");
+                             "[--pictures <sheet.png>] [--long-list <start.png>] [--restore <question.png>] "
+                             "[--data <folder>]\n");
         return 2;
     }
 
@@ -233,6 +264,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     storage::setProgramFolder(folder.path());
+    // The fight the pictures stage is kept in this folder too, not in the home of whoever runs the tool.
+    storage::setStateFolder(folder.filePath(QStringLiteral("state")));
     // The translations are named after the program, not after this tool.
     ui::Translator::setProgramName(QStringLiteral("vitrack"));
     ConsoleDialogs dialogs;
@@ -268,6 +301,13 @@ int main(int argc, char* argv[])
             }
         }
     }
+    // The run above ended without closing the board: its fight is offered back when the board opens next.
+    if (result == 0 && !restorePicture.isEmpty() && !pictureRestoreQuestion(restorePicture)) {
+        std::fprintf(stderr, "cannot picture the question that offers the fight back in %s\n",
+                     qPrintable(restorePicture));
+        result = 1;
+    }
+    ui::Dialogs::install(&dialogs);
     if (result == 0 && !longListPicture.isEmpty() &&
         (!addManyBoards(folder.path()) || !pictureStartWindow(longListPicture) || dialogs.failed)) {
         std::fprintf(stderr, "cannot picture the start window with many boards in %s\n", qPrintable(longListPicture));

@@ -5,6 +5,7 @@
 #include "storage/MessageTexts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace fight {
@@ -102,7 +103,10 @@ void FightKeeper::run()
         bool ok = true;
         storage::Message error;
         try {
+            QElapsedTimer timer;
+            timer.start();
             writeFightFile(path, bytes);
+            m_lastWriteNs = timer.nsecsElapsed();
         } catch (const storage::Error& failure) {
             ok = false;
             error = failure.text();

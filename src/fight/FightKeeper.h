@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,8 @@ public:
     bool isBusy() const;
 
     QString path() const { return m_path; }
+    // How long the last write took on the keeper's thread, in nanoseconds (for benchmarks).
+    qint64 lastWriteNanoseconds() const { return m_lastWriteNs.load(); }
 
 Q_SIGNALS:
     // A write failed; said once until a write succeeds again.
@@ -73,6 +76,7 @@ private:
     std::optional<std::pair<QString, QByteArray>> m_pending;
     bool m_writing = false;
     bool m_quit = false;
+    std::atomic<qint64> m_lastWriteNs = 0;
     std::thread m_worker;
 };
 
