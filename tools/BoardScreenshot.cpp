@@ -2,9 +2,11 @@
 // a user would, stages a fight and saves a picture of the board window, and of the setup window that Ctrl+S opens.
 //
 // Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
-//                           [--long-list <start.png>] [--restore <question.png>] [--data <folder>]
+//                           [--long-list <start.png>] [--restore <question.png>] [--turn <board.png>]
+//                           [--keys <help.png>] [--data <folder>]
 // --long-list pictures the start window once more, with more boards than its list shows at once; --restore pictures
-// the question that a board asks when it opens after its program ended without closing it.
+// the question that a board asks when it opens after its program ended without closing it; --turn pictures the
+// board once more, mid-round (Ctrl+N three times), and --keys the window that F1 opens.
 
 #include "app/VitrackApp.h"
 #include "appearance/TForm2.h"
@@ -223,7 +225,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture, restorePicture;
+    QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture, restorePicture, turnPicture,
+        keysPicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -231,6 +234,10 @@ int main(int argc, char* argv[])
             startPicture = args[++i];
         else if (args[i] == u"--setup" && i + 1 < args.size())
             setupPicture = args[++i];
+        else if (args[i] == u"--turn" && i + 1 < args.size())
+            turnPicture = args[++i];
+        else if (args[i] == u"--keys" && i + 1 < args.size())
+            keysPicture = args[++i];
         else if (args[i] == u"--restore" && i + 1 < args.size())
             restorePicture = args[++i];
         else if (args[i] == u"--long-list" && i + 1 < args.size())
@@ -245,7 +252,7 @@ int main(int argc, char* argv[])
     if (boardPicture.isEmpty()) {
         std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
                              "[--pictures <sheet.png>] [--long-list <start.png>] [--restore <question.png>] "
-                             "[--data <folder>]\n");
+                             "[--turn <board.png>] [--keys <help.png>] [--data <folder>]\n");
         return 2;
     }
 
@@ -298,6 +305,21 @@ int main(int argc, char* argv[])
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(boardPicture));
                 if (result == 0 && !setupPicture.isEmpty() && !pictureSetup(board, windows.form2(), setupPicture))
                     result = 1;
+                if (result == 0 && !turnPicture.isEmpty()) {
+                    for (int step = 0; step < 3; ++step)
+                        QTest::keyClick(&board, Qt::Key_N, Qt::ControlModifier);
+                    QTest::qWait(300);
+                    if (!board.grab().save(turnPicture))
+                        result = 1;
+                }
+                if (result == 0 && !keysPicture.isEmpty()) {
+                    QTest::keyClick(&board, Qt::Key_F1);
+                    QTest::qWait(300);
+                    if (!board.keysHelp() || !board.keysHelp()->grab().save(keysPicture))
+                        result = 1;
+                    if (board.keysHelp())
+                        board.keysHelp()->close();
+                }
             }
         }
     }

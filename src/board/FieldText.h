@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Values live as text in the board's edit fields; these turn that text into what is stored or stepped.
 namespace board {
 
@@ -16,5 +18,10 @@ int fieldNumber(QStringView text);
 
 // The number a field is saved as: its trimmed text read as a whole number, -1 when it is not one.
 int savedNumber(QStringView text);
+
+// Hit points by arithmetic: whole numbers joined by "+" and "-", with at least one of them after a number ("32-7",
+// "18+4-2", "25 - 7", "-7+3"; blanks around the numbers and signs), give their result, limited to MinHitPoints to
+// MaxHitPoints. Anything else, a single number ("-7") included, gives nullopt: it keeps its usual meaning.
+std::optional<int> hitPointArithmetic(QStringView text);
 
 } // namespace board

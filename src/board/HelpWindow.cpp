@@ -21,6 +21,8 @@ const std::pair<const QString&, const QString&> ListedKeys[] = {
     {storage::texts::KeyUndo, storage::texts::DoesUndo},
     {storage::texts::KeyRedo, storage::texts::DoesRedo},
     {storage::texts::KeyRestore, storage::texts::DoesRestore},
+    {storage::texts::KeyNextTurn, storage::texts::DoesNextTurn},
+    {storage::texts::KeyPreviousTurn, storage::texts::DoesPreviousTurn},
     {storage::texts::KeyHelp, storage::texts::DoesHelp},
 };
 

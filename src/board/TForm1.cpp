@@ -11,6 +11,7 @@
 #include "fight/History.h"
 #include "storage/Errors.h"
 #include "storage/Keys.h"
+#include "storage/Message.h"
 #include "storage/MessageTexts.h"
 #include "storage/Paths.h"
 #include "storage/SettingsFile.h"
@@ -261,9 +262,12 @@ void TForm1::createPanel(int row, int column)
 
 void TForm1::changeEvent(QEvent* event)
 {
-    // The translator has put a language on the window; the names follow it.
-    if (event->type() == QEvent::LanguageChange)
+    // The translator has put a language on the window; the names and the round's mark follow it.
+    if (event->type() == QEvent::LanguageChange) {
         nameControlsForScreenReaders();
+        if (m_actingMark)
+            showTurn();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -282,34 +286,54 @@ void nameForScreenReaders(QWidget* control, const QString& name, const QString& 
 void TForm1::nameControlsForScreenReaders()
 {
     using board::PanelControl;
-    const board::WordLookup word = [](const QString& designWord) {
-        return ui::Translator::text(board::accessibleWordsContext(), designWord);
-    };
     for (int row = 1; row <= board::RowCount; ++row) {
         for (int column = 1; column <= board::ColumnCount; ++column) {
-            if (row == board::PlayerRow) {
-                nameForScreenReaders(findControl(board::nameFieldName(column)),
-                                     board::accessibleName(PanelControl::NameField, row, column, word));
-            } else {
-                auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
-                const QString name = board::accessibleName(PanelControl::CreatureBox, row, column, word);
-                // Qt on Linux gives a screen reader a combo box's text as its name, so the description says
-                // whose box it is too.
-                const QString description =
-                    name + QStringLiteral(". ") + board::accessibleDescription(PanelControl::CreatureBox, word);
-                nameForScreenReaders(box, name, description);
-                // The focus goes to the box's text field, which a screen reader names on its own.
-                nameForScreenReaders(box->lineEdit(), name, description);
-            }
+            describeNameControl(row, column);
             for (const auto& [direction, control] : {std::pair{board::Direction::Down, PanelControl::DownArrow},
                                                      std::pair{board::Direction::Up, PanelControl::UpArrow}})
                 nameForScreenReaders(findControl(board::arrowName(direction, row, column)),
-                                     board::accessibleName(control, row, column, word),
-                                     board::accessibleDescription(control, word));
+                                     board::accessibleName(control, row, column, accessibleWord()),
+                                     board::accessibleDescription(control, accessibleWord()));
             for (const Value value : board::AllValues)
-                nameForScreenReaders(valueField(value, row, column), board::accessibleName(value, row, column, word));
+                nameForScreenReaders(valueField(value, row, column),
+                                     board::accessibleName(value, row, column, accessibleWord()));
         }
     }
+}
+
+board::WordLookup TForm1::accessibleWord()
+{
+    return [](const QString& designWord) { return ui::Translator::text(board::accessibleWordsContext(), designWord); };
+}
+
+void TForm1::describeNameControl(int row, int column)
+{
+    using board::PanelControl;
+    // The panel whose turn it is says so, after what its name control is.
+    const int panel = fight::Snapshot::indexOf(row, column);
+    const QString turn =
+        m_fight.turn.isMarked() && m_fight.turn.panel == panel
+            ? ui::Translator::text(storage::Message(storage::texts::CurrentTurn).arg(m_fight.turn.round))
+            : QString();
+    const auto withTurn = [&turn](const QString& description) {
+        if (turn.isEmpty())
+            return description;
+        return description.isEmpty() ? turn : description + QStringLiteral(". ") + turn;
+    };
+    if (row == board::PlayerRow) {
+        nameForScreenReaders(findControl(board::nameFieldName(column)),
+                             board::accessibleName(PanelControl::NameField, row, column, accessibleWord()),
+                             withTurn(QString()));
+        return;
+    }
+    auto* box = findControl<QComboBox>(board::creatureBoxName(row, column));
+    const QString name = board::accessibleName(PanelControl::CreatureBox, row, column, accessibleWord());
+    // Qt on Linux gives a screen reader a combo box's text as its name, so the description says whose box it is too.
+    const QString description = withTurn(name + QStringLiteral(". ") +
+                                         board::accessibleDescription(PanelControl::CreatureBox, accessibleWord()));
+    nameForScreenReaders(box, name, description);
+    // The focus goes to the box's text field, which a screen reader names on its own.
+    nameForScreenReaders(box->lineEdit(), name, description);
 }
 
 void TForm1::setContext(BoardWindowContext context)
@@ -433,6 +457,7 @@ bool TForm1::FormClose()
 {
     if (m_boardFile) {
         try {
+            commitTyping();
             SAVE_PANELS();
             m_boardFile->flush();
         } catch (const std::exception& error) {
@@ -470,6 +495,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         LOAD_COLORS();
     }
     if (control && key == Qt::Key_I) {
+        // Typing just finished counts, hit-point arithmetic included.
+        commitTyping();
         SAVE_PANELS();
         endFight();
         if (m_context.showStartWindow)
@@ -576,6 +603,9 @@ void TForm1::whitenNameFields()
 void TForm1::LOAD_COLORS()
 {
     appearance::applyColorScheme([this](QStringView n) { return findControl(n); }, *m_boardFile);
+    // The marks of the turn take their colour from the panels'.
+    if (m_actingMark)
+        showTurn();
 }
 
 void TForm1::LOAD_PANELS()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/AccessibleNames.h"
 #include "board/BestiaryLoad.h"
 #include "board/BoardLayout.h"
 #include "board/HelpWindow.h"
@@ -29,6 +30,7 @@ class History;
 } // namespace fight
 
 class CreatureNames;
+class TurnMark;
 class QComboBox;
 class QLineEdit;
 // What the board window needs of the other windows; the application fills it in.
@@ -133,6 +135,9 @@ private:
     void createPanel(int row, int column);
     // Names every control of the panels for screen readers, in the language on the window.
     void nameControlsForScreenReaders();
+    // Names a panel's name field or creature box, with the turn when the panel holds it.
+    void describeNameControl(int row, int column);
+    static board::WordLookup accessibleWord();
     void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
     void keepOnScreen();
     void alignPanelsToReference();
@@ -181,6 +186,10 @@ private:
     void offerCrashedFight(const fight::KeptFight& crashed);
     void restoreFight(const fight::Snapshot& snapshot);
     void reportFightProblem(const storage::Message& text);
+    // Marks whose turn it is and who acts next, on the board and for screen readers.
+    void showTurn();
+    // One step of the turn (Ctrl+N, Ctrl+Shift+N).
+    void stepTurn(bool forward);
     // The fight's keys; true when the key was taken.
     bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -206,4 +215,7 @@ private:
     bool m_fightBegun = false;
     bool m_fightChanged = false; // since the board opened
     QPointer<HelpWindow> m_help;
+    TurnMark* m_actingMark = nullptr;
+    TurnMark* m_nextMark = nullptr;
+    int m_describedTurn = -1; // the panel whose name control tells a screen reader of the turn
 };

@@ -5,9 +5,12 @@
 #include "board/TForm1.h"
 
 #include "board/CreatureBox.h"
+#include "board/FieldText.h"
 #include "board/HelpWindow.h"
+#include "board/TurnMarks.h"
 #include "fight/FightKeeper.h"
 #include "fight/History.h"
+#include "fight/TurnOrder.h"
 #include "storage/MessageTexts.h"
 #include "storage/Text.h"
 #include "ui/Application.h"
@@ -108,18 +111,25 @@ void TForm1::showPanels(const fight::Snapshot& snapshot)
         }
     }
     m_fight = snapshot;
+    showTurn();
     if (m_fightBegun) {
         m_fightChanged = true;
         m_keeper->changed();
     }
 }
 
-void TForm1::recordChange(const fight::Snapshot& after)
+void TForm1::recordChange(const fight::Snapshot& changed)
 {
-    if (!m_fightBegun || after == m_fight)
+    if (!m_fightBegun)
+        return;
+    // A panel emptied while it holds the turn passes it on, in the same step.
+    fight::Snapshot after = changed;
+    after.turn = fight::turnAfterChange(m_fight, changed);
+    if (after == m_fight)
         return;
     m_history->record(m_fight, after);
     m_fight = after;
+    showTurn();
     m_fightChanged = true;
     m_keeper->changed();
 }
@@ -136,6 +146,10 @@ void TForm1::commitField(QLineEdit* field)
     const auto place = m_fieldPlaces.constFind(field);
     if (place == m_fieldPlaces.cend() || !m_fightBegun)
         return;
+    // Hit points by arithmetic: "32-7" becomes 25 as the typing is finished, in the same step.
+    if (place->value == Value::HP)
+        if (const std::optional<int> result = board::hitPointArithmetic(field->text()))
+            field->setText(QString::number(*result));
     fight::Snapshot after = m_fight;
     fightText(after.at(place->row, place->column), *place) = field->text();
     recordChange(after);
@@ -186,6 +200,7 @@ void TForm1::beginFight()
 {
     m_history->clear();
     m_fight = readPanels();
+    showTurn();
     m_fightChanged = false;
     m_lastFight.reset();
     m_keeper->start(boardFileName, [this] { return keptFight(); });
@@ -313,7 +328,47 @@ bool TForm1::fightKeyDown(int key, Qt::KeyboardModifiers modifiers)
         restoreLastFight();
         return true;
     }
+    if (key == Qt::Key_N) {
+        stepTurn(!shift);
+        return true;
+    }
     return false;
+}
+
+void TForm1::stepTurn(bool forward)
+{
+    // A value just typed counts from this step on: it is finished first, as a step of its own.
+    commitTyping();
+    fight::Snapshot after = m_fight;
+    after.turn = forward ? fight::nextTurn(m_fight) : fight::previousTurn(m_fight);
+    recordChange(after);
+}
+
+void TForm1::showTurn()
+{
+    if (!m_actingMark) {
+        m_actingMark = new TurnMark(TurnMark::Kind::Acting, this);
+        m_nextMark = new TurnMark(TurnMark::Kind::Next, this);
+    }
+    const fight::Turn& turn = m_fight.turn;
+    const auto panelAt = [this](int index) {
+        return findControl(board::panelName(fight::Snapshot::rowOf(index), fight::Snapshot::columnOf(index)));
+    };
+    const int next = fight::nextCombatant(m_fight);
+    m_actingMark->place(turn.isMarked() ? panelAt(turn.panel) : nullptr,
+                        ui::Translator::text(storage::Message(storage::texts::RoundMark).arg(turn.round)));
+    m_nextMark->place(next >= 0 && next != turn.panel ? panelAt(next) : nullptr);
+    m_actingMark->setAccessibleName(
+        turn.isMarked() ? ui::Translator::text(storage::Message(storage::texts::CurrentTurn).arg(turn.round))
+                        : QString());
+    m_nextMark->setAccessibleName(ui::Translator::text(storage::Message(storage::texts::NextTurn)));
+
+    // Only the panel that held the turn and the one that holds it now are told again.
+    const int acting = turn.isMarked() ? turn.panel : -1;
+    for (const int panel : {m_describedTurn, acting})
+        if (panel >= 0)
+            describeNameControl(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel));
+    m_describedTurn = acting;
 }
 
 void TForm1::showKeysHelp()

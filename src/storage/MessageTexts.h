@@ -38,6 +38,11 @@ inline const QString RestoreTitle = QStringLiteral("Restore the fight");
 inline const QString RestoreQuestion =
     QStringLiteral("The board was not closed the last time it was open.\nRestore the fight of %1?");
 
+// Whose turn it is
+inline const QString RoundMark = QStringLiteral("R%1");
+inline const QString CurrentTurn = QStringLiteral("Current turn, round %1");
+inline const QString NextTurn = QStringLiteral("Acts next");
+
 // The help window (F1): its title, the keys and what they do
 inline const QString HelpTitle = QStringLiteral("Keys of the board");
 inline const QString HelpClose = QStringLiteral("Close");
@@ -51,6 +56,10 @@ inline const QString KeyRedo = QStringLiteral("Ctrl+Y, Ctrl+Shift+Z");
 inline const QString DoesRedo = QStringLiteral("Redo the change undone last");
 inline const QString KeyRestore = QStringLiteral("Ctrl+R");
 inline const QString DoesRestore = QStringLiteral("Bring back the last fight of this board");
+inline const QString KeyNextTurn = QStringLiteral("Ctrl+N");
+inline const QString DoesNextTurn = QStringLiteral("The turn passes to the next combatant");
+inline const QString KeyPreviousTurn = QStringLiteral("Ctrl+Shift+N");
+inline const QString DoesPreviousTurn = QStringLiteral("The turn goes back to the one before");
 inline const QString KeyHelp = QStringLiteral("F1");
 inline const QString DoesHelp = QStringLiteral("This list of keys");
 

@@ -442,6 +442,8 @@ void TestFightKeeping::helpListsTheKeys_data()
                                             u"Ctrl+Z: Undo the last change"_s,
                                             u"Ctrl+Y, Ctrl+Shift+Z: Redo the change undone last"_s,
                                             u"Ctrl+R: Bring back the last fight of this board"_s,
+                                            u"Ctrl+N: The turn passes to the next combatant"_s,
+                                            u"Ctrl+Shift+N: The turn goes back to the one before"_s,
                                             u"F1: This list of keys"_s};
     QTest::newRow("German") << u"de"_s
                             << QStringList{u"Strg+S: Farben und Download des Bestiariums"_s,
@@ -449,6 +451,8 @@ void TestFightKeeping::helpListsTheKeys_data()
                                            u"Strg+Z: Letzte Änderung zurücknehmen"_s,
                                            u"Strg+Y, Strg+Umschalt+Z: Zurückgenommene Änderung wiederholen"_s,
                                            u"Strg+R: Letzten Kampf dieses Spielbretts zurückholen"_s,
+                                           u"Strg+N: Der nächste Kämpfer ist am Zug"_s,
+                                           u"Strg+Umschalt+N: Der Zug geht zurück an den vorigen"_s,
                                            u"F1: Diese Liste der Tasten"_s};
 }
 
