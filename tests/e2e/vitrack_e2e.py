@@ -444,6 +444,42 @@ def case_download(desktop):
         server.server_close()
 
 
+def _sample(*parts):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", *parts), "rb") as file:
+        return file.read()
+
+
+def case_turn_order(desktop):
+    """Ctrl+N three times on the sample board with two monsters picked: the bold frame lies round the panel whose turn
+    the initiative order gives, the dashed one round the next, and a screen reader hears whose turn it is."""
+    desktop.lay_out(files={"ini/Abenteuer.ini": _sample("ini", "Abenteuer.ini"),
+                           "csv/Vitrack.csv": _sample("csv", "Vitrack.csv")})
+    desktop.start_program()
+    board = open_board_with_enter(desktop, "Abenteuer")
+    _pick_from_list(desktop, board, 3, 1, "Kobold")
+    _pick_from_list(desktop, board, 3, 2, "Ork")
+    # Kobold 17, Mira 14, Liandra 13, Alrik 12, Ork 10, Thorgrim 9: the third step gives Liandra the turn.
+    desktop.click(*board.point(1, 6, HP_FIELD))
+    desktop.key("ctrl+n", "ctrl+n", "ctrl+n")
+
+    def left_edge(row, column):
+        origin = board.origin(row, column)
+        return [desktop.pixel(origin[0] + 1, origin[1] + y) for y in range(90, 110)]
+
+    background = desktop.pixel(*board.point(1, 4, (0, 0) + PANEL_BACKGROUND_SPOT))
+    wait_for("the frame round Liandra's panel", lambda: all(p == (0, 0, 0) for p in left_edge(1, 4)))
+    dashed = left_edge(1, 1)
+    expect(any(p == (0, 0, 0) for p in dashed) and any(p != (0, 0, 0) for p in dashed),
+           f"the next panel's edge shows {dashed}")
+    for row, column in ((3, 1), (1, 2), (3, 2), (1, 3)):
+        expect(all(p != (0, 0, 0) for p in left_edge(row, column)), f"panel {row},{column} is marked")
+    expect(background != (0, 0, 0), "the panel's own colour is black")
+    board.expect_text("what a screen reader hears of Liandra's name field",
+                      lambda: board.name_field(4).accessible.get_description(), "Am Zug, Runde 1")
+    board.expect_text("what a screen reader hears of Alrik's name field",
+                      lambda: board.name_field(1).accessible.get_description(), "")
+
+
 CASES = {name[len("case_"):]: function for name, function in sorted(globals().items())
          if name.startswith("case_")}
 
