@@ -6,7 +6,7 @@
 //   save_loop fight <program folder> <state folder> <seed>
 //                                         opens the board, restores the fight a kill cut short (answering Yes),
 //                                         then changes panels through the window again and again (arrows, picks,
-//                                         typed values) and now and then saves the board; it prints the fight's
+//                                         typed values, turn steps) and now and then saves the board; it prints the fight's
 //                                         digest once the board is open ("restored <digest>"), then "changing",
 //                                         then "<milliseconds> <digest>" after every change, the milliseconds on
 //                                         the system's monotonic clock
@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -86,12 +87,19 @@ QByteArray digest(const TForm1& board)
     return QCryptographicHash::hash(fight::toJson(kept, board.boardFileName), QCryptographicHash::Sha1).toHex();
 }
 
-// One change of a panel as a user makes it: an arrow, a pick, or a value typed and finished with Enter.
+// One change of the fight as a user makes it: an arrow, a pick, a value typed and finished with Enter, or a step
+// of the turn (Ctrl+N, now and then Ctrl+Shift+N).
 void changePanel(TForm1& board, QRandomGenerator& random)
 {
     const int column = int(random.bounded(board::ColumnCount)) + 1;
     const int row = int(random.bounded(board::RowCount)) + 1;
-    switch (random.bounded(3)) {
+    switch (random.bounded(4)) {
+    case 3: {
+        const Qt::KeyboardModifiers back = random.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier | back);
+        QApplication::sendEvent(&board, &press);
+        break;
+    }
     case 0: {
         const auto direction = random.bounded(2) == 0 ? board::Direction::Down : board::Direction::Up;
         auto* arrow = board.findControl<ArrowButton>(board::arrowName(direction, row, column));

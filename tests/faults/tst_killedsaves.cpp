@@ -1,3 +1,4 @@
+#include "fight/FightFile.h"
 #include "storage/IniFile.h"
 #include "support/TestFolder.h"
 
@@ -61,6 +62,12 @@ struct FightRun {
         return QList<QByteArray>{atStart} + shown;
     }
 };
+
+// The round the fight file of the kill test's board is in.
+int lastRound(const TestFolder&)
+{
+    return fight::readFightFile(fight::fightFilePath(u"Kampf.ini"_s)).fight.snapshot.turn.round;
+}
 
 } // namespace
 
@@ -160,9 +167,10 @@ private Q_SLOTS:
         QVERIFY2(leftovers(folder).filter(u"ini/"_s).isEmpty(), qPrintable(leftovers(folder).join(u", "_s)));
     }
 
-    // A child changes the panels of a board again and again, through the window, and saves the board now and then;
-    // it is killed at a random moment, over and over. Each next run of the program restores a fight that equals the
-    // panels as they were at most one second before the kill, and the board file is always whole.
+    // A child changes the panels of a board and moves the turn again and again, through the window, and saves the
+    // board now and then; it is killed at a random moment, over and over. Each next run of the program restores a
+    // fight (panels, turn and round) that equals the board as it was at most one second before the kill, and the
+    // board file is always whole.
     void killedFight()
     {
         TestFolder folder;
@@ -209,7 +217,8 @@ private Q_SLOTS:
             QVERIFY2(parsed.value(u"Panel 6"_s, u"ZielZauber"_s).has_value(), qPrintable(u"run %1"_s.arg(run)));
         }
         // Not a check of timing: only that the kills did not all land before the first fight was kept.
-        qInfo("%d of %d runs restored a fight that its run before had changed", restoredChanges, Kills);
+        qInfo("%d of %d runs restored a fight that its run before had changed, the last in round %d", restoredChanges,
+              Kills, lastRound(folder));
     }
 
     void killedBestiaryStore()
