@@ -151,6 +151,10 @@ TForm1::~TForm1()
     // goes there while the panels can still be read.
     m_fightBegun = false;
     m_keeper.reset();
+    // The base class closes the window and hands the focus away after this body: a field that finishes its
+    // editing then must no longer reach this half-gone window.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void TForm1::createControls()
