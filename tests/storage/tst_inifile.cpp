@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using storage::IniFile;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void readsFromBytesAsFromAFile();
     void largeLayouts_data();
     void largeLayouts();
+    void findsKeysInTheirOwnSection_data();
+    void findsKeysInTheirOwnSection();
 };
 
 namespace {
@@ -793,6 +798,46 @@ void TestIniFile::largeLayouts()
     ini.writeString(section, key, QStringLiteral("x"));
     QCOMPARE(ini.serialize().size(), bytes.size() - value.size() + 1);
     QCOMPARE(ini.readString(section, key, QString()), QStringLiteral("x"));
+}
+
+void TestIniFile::findsKeysInTheirOwnSection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<std::optional<QString>>("value");
+
+    using V = std::optional<QString>;
+    QTest::newRow("a key of the section before") << QByteArray("[A]\nx=1\n[B]\ny=2\n") << u"B"_s << u"x"_s << V();
+    QTest::newRow("a key of the section after") << QByteArray("[A]\nx=1\n[B]\ny=2\n") << u"A"_s << u"y"_s << V();
+    QTest::newRow("a key of a later section of the same name")
+        << QByteArray("[A]\nx=1\n[B]\n[a]\ny=2\n") << u"A"_s << u"y"_s << V();
+    QTest::newRow("a key after a later section of the same name")
+        << QByteArray("[A]\nx=1\n[a]\ny=2\n[C]\nz=3\n") << u"C"_s << u"z"_s << V(u"3"_s);
+    QTest::newRow("ASCII name, value in UTF-8, then the name again")
+        << QByteArray("[A]\nk = \xC3\xA4\nK=2\n") << u"a"_s << u"k"_s << V(u"\u00E4"_s);
+    QTest::newRow("name in Windows-1252, then the name again")
+        << QByteArray("[\xC4]\n\xE4=1\n\xC4=2\n") << u"\u00E4"_s << u"\u00C4"_s << V(u"1"_s);
+    // 10,000 keys, then the same keys again and again: more names than the reader remembers while counting.
+    QByteArray rounds = "[A]\n";
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 10000; ++i)
+            rounds += "k" + QByteArray::number(i) + '=' + QByteArray::number(round) + '\n';
+    QTest::newRow("10,000 keys twenty times, the first") << rounds << u"A"_s << u"K0"_s << V(u"0"_s);
+    QTest::newRow("10,000 keys twenty times, the last") << rounds << u"A"_s << u"k9999"_s << V(u"0"_s);
+    QTest::newRow("10,000 keys twenty times, one missing") << rounds << u"A"_s << u"k10000"_s << V();
+}
+
+// A key is found only among the lines of the first section of its name, as its first line of that name, however
+// the names are spelled and however often they come again.
+void TestIniFile::findsKeysInTheirOwnSection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(std::optional<QString>, value);
+
+    QCOMPARE(IniFile::fromBytes(bytes).value(section, key), value);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
