@@ -8,6 +8,7 @@
 #include "board/FieldText.h"
 #include "board/KeyPreview.h"
 #include "storage/Errors.h"
+#include "storage/FileNames.h"
 #include "storage/Keys.h"
 #include "storage/MessageTexts.h"
 #include "storage/Paths.h"
@@ -118,7 +119,7 @@ const QString& panelKey(Value value)
 QString boardCaption(const QString& boardFileName)
 {
     const qsizetype dot = boardFileName.lastIndexOf(u'.');
-    const QString boardName = dot >= 0 ? boardFileName.left(dot) : boardFileName;
+    const QString boardName = storage::readableFileName(dot >= 0 ? boardFileName.left(dot) : boardFileName);
     return QStringLiteral("Vitrack") + QString(9, u' ') + boardName + QString(11, u' ') +
            QStringLiteral("[STRG]-S Color Setup") + QString(10, u' ') + QStringLiteral("[STRG]-I change INI");
 }

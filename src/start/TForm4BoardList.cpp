@@ -3,12 +3,12 @@
 #include "start/BoardList.h"
 #include "start/BoardName.h"
 #include "storage/BoardTemplate.h"
+#include "storage/FileNames.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/PictureBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -21,10 +21,10 @@
 
 namespace {
 
-bool listHasEntry(const QListWidget& list, const QString& text)
+bool listHasBoard(const QListWidget& list, const QString& name)
 {
     for (int row = 0; row < list.count(); ++row)
-        if (list.item(row)->text() == text)
+        if (start::BoardListItem::boardNameOf(*list.item(row)) == name)
             return true;
     return false;
 }
@@ -56,7 +56,7 @@ void TForm4::addBoard()
     storage::createBoardFile(path);
 
     // The entry may still be listed when its file was removed behind the program's back.
-    if (!listHasEntry(*ListBox1, name))
+    if (!listHasBoard(*ListBox1, name))
         start::addBoardName(*ListBox1, name);
 }
 
@@ -73,7 +73,7 @@ void TForm4::deleteSelectedBoard()
     if (!ui::Dialogs::current().question(this, Label10->text(), text))
         return;
     // A file that cannot be deleted leaves the list all the same; it is listed again the next time.
-    QFile::remove(storage::boardFilePath(entry + QStringLiteral(".ini")));
+    storage::removeFile(storage::boardFilePath(start::BoardListItem::boardNameOf(*item) + QStringLiteral(".ini")));
     delete ListBox1->takeItem(ListBox1->row(item));
 }
 

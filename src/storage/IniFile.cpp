@@ -2,6 +2,7 @@
 
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
+#include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
 #include "storage/Windows1252.h"
 
@@ -467,7 +468,7 @@ void IniFile::open(const QString& path)
     m_changes.clear();
     m_open = true;
 
-    if (!QFile::exists(path))
+    if (!fileExists(path))
         return;
     QByteArray bytes = readRegularFile(path, MaxFileSize);
     m_disk = Fingerprint::of(bytes);
@@ -493,7 +494,7 @@ void IniFile::close()
 bool IniFile::holdsWhatWasRead() const
 {
     if (!isRegularFile(m_path))
-        return !m_disk.exists && !QFileInfo::exists(m_path);
+        return !m_disk.exists && !fileExists(m_path);
     try {
         return Fingerprint::of(readRegularFile(m_path, std::max(MaxFileSize, m_disk.size))) == m_disk;
     } catch (const Error&) {
