@@ -2,6 +2,8 @@
 
 #include "storage/Windows1252.h"
 
+#include <QStringDecoder>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,12 +35,21 @@ int sequenceLength(unsigned char lead)
     return 0;
 }
 
+// UTF-8 bytes as text, a byte-order mark at the start included (QString::fromUtf8 drops it): it is part of the
+// name.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 } // namespace
 
 QString fileNameFromBytes(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
     qsizetype valid = 0; // the start of the valid bytes not yet taken
@@ -48,11 +59,11 @@ QString fileNameFromBytes(QByteArrayView bytes)
             i += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(valid, i - valid));
+        text += fromUtf8(bytes.sliced(valid, i - valid));
         text += QChar(char16_t(ForeignByte + static_cast<unsigned char>(bytes.at(i))));
         valid = ++i;
     }
-    text += QString::fromUtf8(bytes.sliced(valid));
+    text += fromUtf8(bytes.sliced(valid));
     return text;
 }
 

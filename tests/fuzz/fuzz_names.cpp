@@ -83,7 +83,7 @@ void checkFileNameBytes(QByteArrayView bytes)
     fuzz::check(storage::fileNameBytes(name) == bytes, "a file name does not lead back to its bytes", name);
     fuzz::check(storage::hasForeignBytes(name) == !bytes.isValidUtf8(), "bytes that are no UTF-8 not marked", name);
     if (bytes.isValidUtf8())
-        fuzz::check(name == QString::fromUtf8(bytes), "a UTF-8 name read otherwise", name);
+        fuzz::check(name.toUtf8() == bytes, "a UTF-8 name read otherwise", name);
     const QString readable = storage::readableFileName(name);
     fuzz::check(!storage::hasForeignBytes(readable), "a name shows with marks", readable);
     fuzz::check(readable.count(u'/') == name.count(u'/'), "a name shows with other parts", readable);

@@ -33,6 +33,10 @@ void TestFileNames::names_data()
         << QByteArray("M\xC3\xBC\xE4") << true << u"M\u00C3\u00BC\u00E4"_s;
     QTest::newRow("a sequence cut short") << QByteArray("a\xE2\x82") << true << u"a\u00E2\u201A"_s;
     QTest::newRow("an encoded surrogate") << QByteArray("\xED\xB2\x80") << true << u"\u00ED\u00B2\u20AC"_s;
+    // Found by fuzz_names: QString::fromUtf8 drops a byte-order mark at the start.
+    QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF") << false << u"\uFEFF"_s;
+    QTest::newRow("a byte-order mark after a foreign byte")
+        << QByteArray("\xE4\xEF\xBB\xBF") << true << u"\u00E4\u00EF\u00BB\u00BF"_s;
     QTest::newRow("a path: each part on its own")
         << QByteArray("/home/J\xC3\xBCrgen/ini/K\xE4mpfer.ini") << true << u"/home/J\u00FCrgen/ini/K\u00E4mpfer.ini"_s;
 }
