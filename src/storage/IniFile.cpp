@@ -41,10 +41,27 @@ constexpr bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Bytes are looked at eight at a time where a line holds nothing of interest, which is most of it.
+constexpr quint64 EveryByte = 0x0101010101010101ULL;
+constexpr quint64 HighBits = 0x8080808080808080ULL;
+
+quint64 eightBytes(const char* data)
+{
+    quint64 word;
+    std::memcpy(&word, data, sizeof word);
+    return word;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (eightBytes(data + i) & HighBits)
+            return false;
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
             return false;
     return true;
 }
@@ -142,9 +159,21 @@ qsizetype IniFile::Content::textEnd(qsizetype start) const
 {
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    while (start < size && data[start] != '\r' && data[start] != '\n')
-        ++start;
-    return start;
+    for (;;) {
+        // Past eight bytes at a time that hold no byte below 14, so neither CR (13) nor LF (10).
+        while (start + 8 <= size) {
+            const quint64 word = eightBytes(data + start);
+            if ((word - EveryByte * 14) & ~word & HighBits)
+                break;
+            start += 8;
+        }
+        const qsizetype stop = std::min(size, start + 8);
+        for (; start < stop; ++start)
+            if (data[start] == '\r' || data[start] == '\n')
+                return start;
+        if (start >= size)
+            return size;
+    }
 }
 
 qsizetype IniFile::Content::nextLine(qsizetype end) const
@@ -318,9 +347,10 @@ void IniFile::Content::index()
     // The first pass counts the names, so that each table is allocated once at its size. A name is counted unless
     // a small table of names met before holds it: a file that repeats one section or key millions of times gets
     // a small table, and every name new to the file is counted, so that no table ever fills.
-    constexpr std::size_t Recent = 4096;
-    std::vector<quint32> recentSections(Recent, 0);
-    std::vector<quint32> recentKeys(Recent, 0);
+    // A name takes a line of two bytes at least, so a small file needs only a small table.
+    const std::size_t recentSlots = std::bit_ceil(std::min<std::size_t>(4096, std::size_t(size) / 2 + 1));
+    std::vector<quint32> recentSections(recentSlots, 0);
+    std::vector<quint32> recentKeys(recentSlots, 0);
     std::size_t sections = 0, keys = 0;
     qsizetype section = -1; // the header of the section being read, when it is the first of its name
     for (qsizetype start = 0; start < size;) {
@@ -328,7 +358,7 @@ void IniFile::Content::index()
         const Line line = classify(start, end);
         if (line.kind == Line::Header) {
             const quint64 hash = hashOf(line);
-            quint32& recent = recentSections[hash % Recent];
+            quint32& recent = recentSections[hash & (recentSlots - 1)];
             if (recent != 0 && sameTag(recent, hash) && sameName(nameAt(lineOf(recent), Line::Header), line)) {
                 section = -1;
             } else {
@@ -338,7 +368,7 @@ void IniFile::Content::index()
             }
         } else if (line.kind == Line::Key && section >= 0) {
             const quint64 hash = keyHash(hashOf(line), section);
-            quint32& recent = recentKeys[hash % Recent];
+            quint32& recent = recentKeys[hash & (recentSlots - 1)];
             // A key of this section comes after its header.
             if (recent == 0 || !sameTag(recent, hash) || lineOf(recent) < section ||
                 !sameName(nameAt(lineOf(recent), Line::Key), line)) {
