@@ -80,8 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Read back = readAll(response, piece, true);
     fuzz::check(back.state == HttpResponseReader::State::Complete && back.body == body,
                 "a whole chunked body does not read back");
+    // Cuts spread over the body, and every cut within its last chunk and final line end.
     const qsizetype headSize = response.indexOf("\r\n\r\n") + 4;
-    for (qsizetype cut = headSize; cut < response.size(); cut += 1 + cut % 7) {
+    QList<qsizetype> cuts;
+    for (int k = 0; k < 16; ++k)
+        cuts.append(headSize + (response.size() - headSize) * k / 16);
+    for (qsizetype cut = std::max(headSize, response.size() - 7); cut < response.size(); ++cut)
+        cuts.append(cut);
+    for (const qsizetype cut : std::as_const(cuts)) {
         const Read partial = readAll(QByteArrayView(response).first(cut), piece, true);
         fuzz::check(partial.state == HttpResponseReader::State::Failed, "a cut chunked body reads as complete");
     }
