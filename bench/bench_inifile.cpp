@@ -38,8 +38,9 @@ int openOne(const QString& path)
     timer.restart();
     file.writeString(QStringLiteral("Panel 1"), QStringLiteral("HP"), QStringLiteral("7"));
     const qint64 stored = timer.nsecsElapsed();
-    std::printf("%.0f ms open, %.0f ms write and store, peak %.1f MiB (%.1f MiB before opening)\n", opened / 1e6,
-                stored / 1e6, peakKiB() / 1024.0, before / 1024.0);
+    std::printf("%.0f ms open, %.0f ms write and store, peak %.1f MiB (%.1f MiB before opening, index %.1f MiB)\n",
+                opened / 1e6, stored / 1e6, peakKiB() / 1024.0, before / 1024.0,
+                double(file.indexBytes()) / (1024.0 * 1024.0));
     return 0;
 }
 

@@ -107,6 +107,10 @@ public:
     // The file as it would be written.
     QByteArray serialize() const;
 
+    // The bytes the index of sections and keys takes beside the file's own bytes: at most about twice as many as
+    // the file has, however its lines are laid out, and a few for a file that repeats the same names.
+    std::size_t indexBytes() const { return m_content.indexBytes(); }
+
     // A whole signed 32-bit decimal number: optional sign, digits only; nullopt otherwise.
     static std::optional<int> parseInteger(QStringView text);
 
@@ -150,6 +154,10 @@ private:
         // The key and value of the key line starting at start.
         std::pair<QString, QString> keyAndValue(qsizetype start) const;
         bool lastLineBlank() const;
+        std::size_t indexBytes() const
+        {
+            return m_sections.capacity() * sizeof(SectionSlot) + m_keys.capacity() * sizeof(quint32);
+        }
 
     private:
         // A section's header line (a slot, as slotFor makes it) and where the section ends + 1; line 0: a free slot.

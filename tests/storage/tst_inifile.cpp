@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using storage::IniFile;
 
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void largeLayouts();
     void findsKeysInTheirOwnSection_data();
     void findsKeysInTheirOwnSection();
+    void indexStaysSmall_data();
+    void indexStaysSmall();
 };
 
 namespace {
@@ -838,6 +842,53 @@ void TestIniFile::findsKeysInTheirOwnSection()
     QFETCH(std::optional<QString>, value);
 
     QCOMPARE(IniFile::fromBytes(bytes).value(section, key), value);
+}
+
+void TestIniFile::indexStaysSmall_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("most"); // bytes the index may take
+
+    constexpr qsizetype Size = 1024 * 1024;
+    const auto filled = [](const std::function<QByteArray(int)>& lines) {
+        QByteArray bytes = "[Panel 1]\nHP=3\n";
+        for (int i = 0; bytes.size() < Size; ++i)
+            bytes += lines(i);
+        return bytes;
+    };
+    // Names that differ without regard to case: printable ASCII without capitals, "=" and ";".
+    QByteArray letters;
+    for (char c = '!'; c <= '~'; ++c)
+        if ((c < 'A' || c > 'Z') && c != '=' && c != ';')
+            letters += c;
+    const auto name = [letters](int number) {
+        QByteArray text(4, ' ');
+        for (int i = 3; i >= 0; --i, number /= int(letters.size()))
+            text[i] = letters.at(number % letters.size());
+        return text;
+    };
+    QTest::newRow("empty lines") << filled([](int) { return QByteArray("\r\n"); }) << qsizetype(1024);
+    QTest::newRow("one section again and again") << filled([](int) { return QByteArray("[S]\n"); }) << qsizetype(1024);
+    QTest::newRow("one key again and again") << filled([](int) { return QByteArray("k=\n"); }) << qsizetype(1024);
+    QTest::newRow("sections of new names") << filled([&](int i) { return '[' + name(i) + "]\n"; }) << 2 * Size;
+    QTest::newRow("new keys, 66 to a section") << filled([&](int i) {
+        QByteArray text = '[' + name(i) + "]\n";
+        for (const char c : letters)
+            text += c + QByteArray("=\n");
+        return text;
+    }) << 2 * Size;
+}
+
+// The index of a file's sections and keys takes no more than twice the file's bytes for the layouts with the
+// most names, and a few bytes for files that repeat the same name on every line, so that reading a file costs
+// memory of a few times its size.
+void TestIniFile::indexStaysSmall()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, most);
+    const IniFile ini = IniFile::fromBytes(bytes);
+    QVERIFY2(qsizetype(ini.indexBytes()) <= most, qPrintable(QString::number(ini.indexBytes())));
+    QCOMPARE(ini.value(QStringLiteral("Panel 1"), QStringLiteral("HP")), std::optional<QString>(u"3"_s));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
