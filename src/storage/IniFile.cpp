@@ -462,6 +462,14 @@ std::pair<QString, QString> IniFile::Content::keyAndValue(qsizetype start) const
     return {raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed()};
 }
 
+QString IniFile::Content::valueAt(qsizetype start) const
+{
+    // After the line's first "=", as keyAndValue finds it: the key is not decoded.
+    const char* data = m_bytes.constData();
+    const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', std::size_t(m_bytes.size() - start)));
+    return decode(eq - data + 1, textEnd(start)).trimmed();
+}
+
 bool IniFile::Content::lastLineBlank() const
 {
     qsizetype end = m_bytes.size();
@@ -558,7 +566,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     const std::optional<qsizetype> line = m_content.findKey(*header, key);
     if (!line)
         return std::nullopt;
-    return m_content.keyAndValue(*line).second;
+    return m_content.valueAt(*line);
 }
 
 bool IniFile::holds(const QString& section, const QString& key, const QString& text) const

@@ -153,6 +153,8 @@ private:
         QString decode(qsizetype from, qsizetype to) const;
         // The key and value of the key line starting at start.
         std::pair<QString, QString> keyAndValue(qsizetype start) const;
+        // The value of the key line starting at start, as keyAndValue gives it.
+        QString valueAt(qsizetype start) const;
         bool lastLineBlank() const;
         std::size_t indexBytes() const
         {
