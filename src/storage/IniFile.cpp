@@ -464,10 +464,11 @@ std::pair<QString, QString> IniFile::Content::keyAndValue(qsizetype start) const
 
 QString IniFile::Content::valueAt(qsizetype start) const
 {
-    // After the line's first "=", as keyAndValue finds it: the key is not decoded.
+    // After the line's first "=", as keyAndValue finds it: the key is not decoded. The "=" is decoded with the
+    // value, so that a byte-order mark the value starts with stays part of it (UTF-8 decoding drops one at the start).
     const char* data = m_bytes.constData();
     const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', std::size_t(m_bytes.size() - start)));
-    return decode(eq - data + 1, textEnd(start)).trimmed();
+    return decode(eq - data, textEnd(start)).sliced(1).trimmed();
 }
 
 bool IniFile::Content::lastLineBlank() const

@@ -820,6 +820,9 @@ void TestIniFile::findsKeysInTheirOwnSection_data()
         << QByteArray("[A]\nx=1\n[a]\ny=2\n[C]\nz=3\n") << u"C"_s << u"z"_s << V(u"3"_s);
     QTest::newRow("ASCII name, value in UTF-8, then the name again")
         << QByteArray("[A]\nk = \xC3\xA4\nK=2\n") << u"a"_s << u"k"_s << V(u"\u00E4"_s);
+    // Found by fuzz_inifile: a value read on its own lost a byte-order mark it starts with.
+    QTest::newRow("a value starting with a byte-order mark")
+        << QByteArray("[A]\nk=\xEF\xBB\xBFx\n") << u"A"_s << u"k"_s << V(u"\uFEFFx"_s);
     QTest::newRow("name in Windows-1252, then the name again")
         << QByteArray("[\xC4]\n\xE4=1\n\xC4=2\n") << u"\u00E4"_s << u"\u00C4"_s << V(u"1"_s);
     // 10,000 keys, then the same keys again and again: more names than the reader remembers while counting.
