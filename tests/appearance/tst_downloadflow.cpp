@@ -109,8 +109,7 @@ private:
     void writeBoard(const QString& extraLines);
     int allRequests() const;
 
-    // A new client for every test, as the program makes one for every click: a client keeps connections, and
-    // their TLS settings, between requests.
+    // Where the download takes its proxy setting from (none), new for every test.
     std::unique_ptr<QNetworkAccessManager> m_network;
     TestHttpServer m_http;
     TestHttpServer m_https{TestHttpServer::serverTls(u"loopback"_s)};
