@@ -57,8 +57,8 @@ struct DownloadOptions {
     int deadlineMs = 5 * 60'000;
     // A body larger than this fails, as soon as the limit is passed.
     qint64 maxBytes = 64 * 1024 * 1024;
-    // At most this many received bytes wait in the network layer to be read: it stops reading from the
-    // connection until they are taken, so what is held stays near maxBytes + readBufferBytes.
+    // At most this many received bytes wait in the socket to be read: it stops reading from the connection
+    // until they are taken, so what is held stays near maxBytes + readBufferBytes.
     qint64 readBufferBytes = 256 * 1024;
     // How long a transfer runs before the progress indicator appears.
     int progressDelayMs = 1'000;
@@ -73,19 +73,26 @@ struct FetchResult {
     QString error;   // what went wrong when Failed (for diagnostics; users see their own message)
 };
 
-// One GET of a bestiary, waited for in a local event loop so windows keep repainting. Redirects are followed up
-// to 16 in a row, never from https down to http; only a final status 200 is received; TLS certificates and host
-// names are verified as usual.
+// One GET of a bestiary over HTTP/1.1, waited for in a local event loop so windows keep repainting. Redirects
+// are followed up to 16 in a row, never from https down to http; only a final status 200 is received; TLS
+// certificates and host names are verified as usual. No content encoding is asked for, and a body is received
+// only when it can be shown whole (see HttpResponseReader): its announced length arrived, or a chunked body
+// ended with its last chunk. A body without either runs until the connection closes, and one cut short is
+// received like a whole one: nothing in the answer tells them apart.
 class BestiaryDownload {
 public:
+    // The proxy settings are taken from network (its proxy, else its proxy factory); the transfer itself is
+    // this class's own.
     explicit BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options = {});
+    // The application's proxy settings.
+    explicit BestiaryDownload(DownloadOptions options = {});
 
     FetchResult fetch(const QUrl& url, DownloadProgress* progress = nullptr);
 
     static constexpr int MaxRedirects = 16;
 
 private:
-    QNetworkAccessManager& m_network;
+    QNetworkAccessManager* m_network = nullptr;
     DownloadOptions m_options;
 };
 

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSslSocket>
 #include <QWidget>
@@ -108,17 +107,12 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
 
         FetchResult fetched;
         {
-            std::unique_ptr<QNetworkAccessManager> ownNetwork;
-            QNetworkAccessManager* network = context.network;
-            if (!network) {
-                ownNetwork = std::make_unique<QNetworkAccessManager>();
-                network = ownNetwork.get();
-            }
             std::unique_ptr<DownloadProgress> progress = context.makeProgress
                                                              ? context.makeProgress(context.parent)
                                                              : std::make_unique<DownloadProgressDialog>(context.parent);
             const InputBlocker blocker;
-            fetched = BestiaryDownload(*network, context.options).fetch(*url, progress.get());
+            fetched = context.network ? BestiaryDownload(*context.network, context.options).fetch(*url, progress.get())
+                                      : BestiaryDownload(context.options).fetch(*url, progress.get());
         }
 
         switch (fetched.outcome) {

@@ -26,8 +26,7 @@ struct DownloadFlowContext {
     std::function<QString()> emptyListMessage;   // shown when the response holds no list
     std::function<QString()> failureMessage;     // shown for every other failure
     std::function<void()> reload;                // reads the bestiary anew into the board
-    // nullptr: a client of its own for this click only. A client keeps connections, with the TLS settings they
-    // were made with, between requests; share one only where those settings never change.
+    // Where the proxy settings come from; nullptr: the application's.
     QNetworkAccessManager* network = nullptr;
     DownloadOptions options;
     // Makes the progress indicator; unset: a modal progress dialog.

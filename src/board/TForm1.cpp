@@ -10,6 +10,7 @@
 #include "fight/FightKeeper.h"
 #include "fight/History.h"
 #include "storage/Errors.h"
+#include "storage/FileNames.h"
 #include "storage/Keys.h"
 #include "storage/Message.h"
 #include "storage/MessageTexts.h"
@@ -99,7 +100,7 @@ void setTextColors(QWidget* control, const QColor& text, const QColor& base)
 QString boardCaption(const QString& boardFileName)
 {
     const qsizetype dot = boardFileName.lastIndexOf(u'.');
-    const QString boardName = dot >= 0 ? boardFileName.left(dot) : boardFileName;
+    const QString boardName = storage::readableFileName(dot >= 0 ? boardFileName.left(dot) : boardFileName);
     return QStringLiteral("Vitrack") + QString(9, u' ') + boardName + QString(11, u' ') +
            QStringLiteral("[STRG]-S Color Setup") + QString(10, u' ') + QStringLiteral("[STRG]-I change INI");
 }

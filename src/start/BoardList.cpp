@@ -1,11 +1,9 @@
 #include "start/BoardList.h"
 
 #include "storage/FileAccess.h"
+#include "storage/FileNames.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QListWidget>
 
 namespace start {
@@ -22,6 +20,18 @@ const QCollator& collator()
 }
 } // namespace
 
+BoardListItem::BoardListItem(const QString& boardName)
+    : QListWidgetItem(storage::readableFileName(boardName), nullptr, QListWidgetItem::UserType)
+{
+    setData(Qt::UserRole, boardName);
+}
+
+QString BoardListItem::boardNameOf(const QListWidgetItem& entry)
+{
+    const QVariant name = entry.data(Qt::UserRole);
+    return name.isValid() ? name.toString() : entry.text();
+}
+
 bool BoardListItem::operator<(const QListWidgetItem& other) const
 {
     const int order = collator().compare(text(), other.text());
@@ -36,17 +46,15 @@ QStringList boardNamesIn(const QString& folder)
     // Listing is using the folder: what a killed save left there goes now.
     storage::removeStaleTemporaryFiles(folder);
     // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens. Matched
-    // here rather than by a name filter, which would compile a pattern on every listing.
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        const QFileInfo info = entries.nextFileInfo();
-        if (!info.fileName().endsWith(QStringLiteral(".ini")))
+    // here rather than by a name filter, which would compile a pattern on every listing. Listed as bytes, so that
+    // a board whose name is no UTF-8 is listed and opened too.
+    for (const QString& fileName : storage::folderEntries(folder)) {
+        if (!fileName.endsWith(QStringLiteral(".ini")))
             continue;
         // Only regular files and links to them: opening a FIFO or a device as a board would block or never end.
-        if (!storage::isRegularFile(info.filePath()))
+        if (!storage::isRegularFile(folder + u'/' + fileName))
             continue;
         // The board name drops only the last extension, so "Orks.v2.ini" is the board "Orks.v2".
-        const QString fileName = info.fileName();
         names.append(fileName.left(fileName.size() - 4));
     }
     return names;

@@ -73,7 +73,7 @@ QString boardListStyleSheet()
 // The board file an entry of the board list stands for ("Goblins" -> "Goblins.ini").
 QString boardFileNameOf(const QListWidgetItem& entry)
 {
-    return entry.text() + QStringLiteral(".ini");
+    return start::BoardListItem::boardNameOf(entry) + QStringLiteral(".ini");
 }
 
 // Hands the drawing of every list entry to the window's ListBox1DrawItem.

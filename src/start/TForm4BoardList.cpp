@@ -4,12 +4,12 @@
 #include "fight/FightFile.h"
 #include "start/BoardList.h"
 #include "start/BoardName.h"
+#include "storage/FileNames.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/PictureBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -22,10 +22,10 @@
 
 namespace {
 
-bool listHasEntry(const QListWidget& list, const QString& text)
+bool listHasBoard(const QListWidget& list, const QString& name)
 {
     for (int row = 0; row < list.count(); ++row)
-        if (list.item(row)->text() == text)
+        if (start::BoardListItem::boardNameOf(*list.item(row)) == name)
             return true;
     return false;
 }
@@ -57,7 +57,7 @@ void TForm4::addBoard()
     board::createBoardFile(path);
 
     // The entry may still be listed when its file was removed behind the program's back.
-    if (!listHasEntry(*ListBox1, name))
+    if (!listHasBoard(*ListBox1, name))
         start::addBoardName(*ListBox1, name);
 }
 
@@ -75,9 +75,9 @@ void TForm4::deleteSelectedBoard()
         return;
     // A file that cannot be deleted leaves the list all the same; it is listed again the next time. The fight
     // kept for the board goes with it.
-    const QString boardFileName = entry + QStringLiteral(".ini");
-    QFile::remove(storage::boardFilePath(boardFileName));
-    QFile::remove(fight::fightFilePath(boardFileName));
+    const QString boardFileName = start::BoardListItem::boardNameOf(*item) + QStringLiteral(".ini");
+    storage::removeFile(storage::boardFilePath(boardFileName));
+    storage::removeFile(fight::fightFilePath(boardFileName));
     delete ListBox1->takeItem(ListBox1->row(item));
 }
 

@@ -1,11 +1,11 @@
 #include "storage/FileAccess.h"
 
 #include "storage/Errors.h"
+#include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -37,16 +37,28 @@ Message tooLarge(qint64 maxSize)
 
 [[noreturn]] void writeFailed(const QString& path, const Message& reason)
 {
-    throw IoError(Message(texts::CannotWriteFile).arg(path).arg(reason));
+    throw IoError(Message(texts::CannotWriteFile).arg(readableFileName(path)).arg(reason));
 }
 
 // The file a write of path replaces: links are followed as far as they lead, so that a linked board stays linked.
+// Read as bytes, so that a name that is no UTF-8 leads where it leads.
 QString writeTarget(const QString& path)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
+    QByteArray target = fileNameBytes(QFileInfo(path).absoluteFilePath());
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status;
+        if (::lstat(target.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return fileNameFromBytes(target);
+        QByteArray link(qsizetype(status.st_size > 0 ? status.st_size : 4096) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(target.constData(), link.data(), std::size_t(link.size()));
+        if (length < 0 || length >= link.size())
+            return path;
+        link.truncate(length);
+        if (!link.startsWith('/'))
+            link = target.left(target.lastIndexOf('/') + 1) + link;
+        target = link;
+    }
+    return path;
 }
 
 // A temporary file is named "." + the file's name + "." + a tag of six letters or digits + ".vitrack-tmp", or
@@ -67,7 +79,7 @@ QString temporaryName(const QString& fileName)
         tag += QLatin1Char(TagLetters[QRandomGenerator::global()->bounded(quint32(TagLetters.size()))]);
     const QString name = u'.' + fileName + u'.' + tag + TemporarySuffix.toString();
     // A long file name leaves no room for the additions; the name then carries only them.
-    if (QFile::encodeName(name).size() > 255)
+    if (fileNameBytes(name).size() > 255)
         return u'.' + tag + TemporarySuffix.toString();
     return name;
 }
@@ -177,7 +189,7 @@ QDateTime processStart()
 void syncFolder(const QString& folder)
 {
     // Makes the rename itself durable; a folder that cannot be synced does not undo the completed write.
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -207,12 +219,16 @@ void removeStaleTemporaryFiles(const QString& folder)
 {
     // Whole seconds on both sides: a file made in the second this process started is left for the next start.
     const qint64 started = processStart().toSecsSinceEpoch();
-    // Names are matched here rather than by a name filter, which would compile a pattern on every listing.
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    while (entries.hasNext()) {
-        const QFileInfo file = entries.nextFileInfo();
-        if (isTemporaryFileName(file.fileName()) && file.lastModified().toSecsSinceEpoch() < started)
-            QFile::remove(file.absoluteFilePath());
+    // Names are matched here rather than by a name filter, which would compile a pattern on every listing; listed
+    // as bytes, so that the leftover of a board whose name is no UTF-8 goes too.
+    const QByteArray folderBytes = fileNameBytes(folder) + '/';
+    for (const QString& name : folderEntries(folder)) {
+        if (!isTemporaryFileName(name))
+            continue;
+        const QByteArray path = folderBytes + fileNameBytes(name);
+        struct stat status;
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime < started)
+            ::unlink(path.constData());
     }
 }
 
@@ -221,7 +237,7 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
     const QFileInfo target(writeTarget(path));
     const QString folder = target.absolutePath();
     removeStaleTemporaryFiles(folder);
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray targetName = fileNameBytes(target.absoluteFilePath());
 
     // The file's protection holds: a file its user may not write is not replaced either.
     struct stat old;
@@ -232,9 +248,9 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
     QByteArray temporary;
     int fd = -1;
     int openError = EACCES;
-    if (mayWrite(QFile::encodeName(folder))) {
+    if (mayWrite(fileNameBytes(folder))) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temporary = QFile::encodeName(folder + u'/' + temporaryName(target.fileName()));
+            temporary = fileNameBytes(folder + u'/' + temporaryName(target.fileName()));
             fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             openError = errno;
             if (fd < 0 && errno != EEXIST)
@@ -273,7 +289,7 @@ void writeFileSafely(const QString& path, const QByteArray& bytes)
 
 std::optional<Message> openRegularFile(QFile& file, qint64 maxSize)
 {
-    const QByteArray name = QFile::encodeName(file.fileName());
+    const QByteArray name = fileNameBytes(file.fileName());
     const auto refusal = [maxSize](const struct stat& status) -> std::optional<Message> {
         if (S_ISDIR(status.st_mode))
             return Message(texts::ItIsAFolder);
@@ -336,7 +352,7 @@ QByteArray readOpenFile(QFile& file, qint64 limit)
 QByteArray readRegularFile(const QString& path, qint64 maxSize)
 {
     const auto readFailed = [&path](const Message& reason) {
-        return IoError(Message(texts::CannotReadFile).arg(path).arg(reason));
+        return IoError(Message(texts::CannotReadFile).arg(readableFileName(path)).arg(reason));
     };
     QFile file(path);
     if (const std::optional<Message> reason = openRegularFile(file, maxSize))
@@ -353,7 +369,7 @@ QByteArray readRegularFile(const QString& path, qint64 maxSize)
 bool isRegularFile(const QString& path)
 {
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void setWriteFunctionForTests(WriteFunction function)

@@ -2,6 +2,7 @@
 
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
+#include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
 #include "storage/Windows1252.h"
 
@@ -12,6 +13,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -39,10 +41,27 @@ constexpr bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Bytes are looked at eight at a time where a line holds nothing of interest, which is most of it.
+constexpr quint64 EveryByte = 0x0101010101010101ULL;
+constexpr quint64 HighBits = 0x8080808080808080ULL;
+
+quint64 eightBytes(const char* data)
+{
+    quint64 word;
+    std::memcpy(&word, data, sizeof word);
+    return word;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (eightBytes(data + i) & HighBits)
+            return false;
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
             return false;
     return true;
 }
@@ -96,10 +115,16 @@ quint64 keyHash(quint64 nameHash, qsizetype section)
     return finish(nameHash ^ (quint64(section) * 0x9E3779B97F4A7C15ULL));
 }
 
-// The slot a tag starts looking at, in a table of size slots.
-std::size_t slotOf(quint32 tag, std::size_t size)
+// The slot a hash starts looking at, in a table of size slots.
+std::size_t slotOf(quint64 hash, std::size_t size)
 {
-    return std::size_t((quint64(tag) * size) >> 32);
+    return std::size_t(((hash >> 32) * size) >> 32);
+}
+
+// Slots for count names, so that a table is never more than three quarters full.
+std::size_t slotsFor(std::size_t count)
+{
+    return count > 0 ? count + count / 3 + 1 : 0;
 }
 
 } // namespace
@@ -134,9 +159,21 @@ qsizetype IniFile::Content::textEnd(qsizetype start) const
 {
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    while (start < size && data[start] != '\r' && data[start] != '\n')
-        ++start;
-    return start;
+    for (;;) {
+        // Past eight bytes at a time that hold no byte below 14, so neither CR (13) nor LF (10).
+        while (start + 8 <= size) {
+            const quint64 word = eightBytes(data + start);
+            if ((word - EveryByte * 14) & ~word & HighBits)
+                break;
+            start += 8;
+        }
+        const qsizetype stop = std::min(size, start + 8);
+        for (; start < stop; ++start)
+            if (data[start] == '\r' || data[start] == '\n')
+                return start;
+        if (start >= size)
+            return size;
+    }
 }
 
 qsizetype IniFile::Content::nextLine(qsizetype end) const
@@ -255,92 +292,166 @@ quint64 IniFile::Content::hashOf(const Line& line) const
     return line.decoded ? hashText(line.text) : hashAscii(m_bytes.constData() + line.from, line.to - line.from);
 }
 
+IniFile::Content::Line IniFile::Content::nameAt(qsizetype start, Line::Kind kind) const
+{
+    if (kind == Line::Header)
+        return classify(start, textEnd(start));
+    // A key's name ends at the line's first "=", which classify found there: the value is not looked at, however
+    // long it is.
+    const char* data = m_bytes.constData();
+    const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', std::size_t(m_bytes.size() - start)));
+    const qsizetype end = eq - data;
+    Line line;
+    line.kind = Line::Key;
+    if (isAscii(QByteArrayView(data + start, end - start))) {
+        qsizetype a = start, b = end;
+        while (a < b && isAsciiSpace(data[a]))
+            ++a;
+        while (b > a && isAsciiSpace(data[b - 1]))
+            --b;
+        line.from = a;
+        line.to = b;
+        return line;
+    }
+    line.decoded = true;
+    line.text = decode(start, end).trimmed();
+    return line;
+}
+
+quint32 IniFile::Content::slotFor(qsizetype line, quint64 hash) const
+{
+    return quint32(quint64(line + 1) | (tagOf(hash) << m_lineBits));
+}
+
+qsizetype IniFile::Content::lineOf(quint32 slot) const
+{
+    return qsizetype(slot & ((quint64(1) << m_lineBits) - 1)) - 1;
+}
+
+quint64 IniFile::Content::tagOf(quint64 hash) const
+{
+    // Bits of the hash that neither the place in a table nor the place in the table of recent names is taken from.
+    return (hash >> 12) & ((quint64(1) << (32 - m_lineBits)) - 1);
+}
+
+bool IniFile::Content::sameTag(quint32 slot, quint64 hash) const
+{
+    return (quint64(slot) >> m_lineBits) == tagOf(hash);
+}
+
 void IniFile::Content::index()
 {
-    // Two passes over the lines: the first counts, so that each table is allocated once at its size; the second
-    // files the first section of each name and the first key of each name in it.
-    std::size_t sections = 0, keys = 0;
-    bool inSection = false;
     const qsizetype size = m_bytes.size();
-    for (qsizetype start = 0; start < size;) {
-        const qsizetype end = textEnd(start);
-        const Line line = classify(start, end);
-        if (line.kind == Line::Header) {
-            ++sections;
-            inSection = true;
-        } else if (line.kind == Line::Key && inSection) {
-            ++keys;
-        }
-        start = nextLine(end);
-    }
-    m_sections.assign(sections > 0 ? sections + sections / 3 + 1 : 0, Slot{});
-    m_keys.assign(keys > 0 ? keys + keys / 3 + 1 : 0, Slot{});
+    m_lineBits = std::bit_width(quint64(size) + 1);
 
+    // The first pass counts the names, so that each table is allocated once at its size. A name is counted unless
+    // a small table of names met before holds it: a file that repeats one section or key millions of times gets
+    // a small table, and every name new to the file is counted, so that no table ever fills.
+    // A name takes a line of two bytes at least, so a small file needs only a small table.
+    const std::size_t recentSlots = std::bit_ceil(std::min<std::size_t>(4096, std::size_t(size) / 2 + 1));
+    std::vector<quint32> recentSections(recentSlots, 0);
+    std::vector<quint32> recentKeys(recentSlots, 0);
+    std::size_t sections = 0, keys = 0;
     qsizetype section = -1; // the header of the section being read, when it is the first of its name
     for (qsizetype start = 0; start < size;) {
         const qsizetype end = textEnd(start);
         const Line line = classify(start, end);
         if (line.kind == Line::Header) {
-            const auto tag = quint32(hashOf(line) >> 32);
-            section = start;
-            for (std::size_t i = slotOf(tag, m_sections.size());; i = (i + 1) % m_sections.size()) {
-                Slot& slot = m_sections[i];
-                if (slot.line == 0) {
-                    slot = Slot{quint32(start + 1), 0, tag};
-                    break;
-                }
-                const qsizetype other = slot.line - 1;
-                if (slot.tag == tag && sameName(classify(other, textEnd(other)), line)) {
-                    // A later section of the same name is never read or written.
-                    section = -1;
-                    break;
-                }
+            const quint64 hash = hashOf(line);
+            quint32& recent = recentSections[hash & (recentSlots - 1)];
+            if (recent != 0 && sameTag(recent, hash) && sameName(nameAt(lineOf(recent), Line::Header), line)) {
+                section = -1;
+            } else {
+                recent = slotFor(start, hash);
+                section = start;
+                ++sections;
             }
         } else if (line.kind == Line::Key && section >= 0) {
-            const auto tag = quint32(keyHash(hashOf(line), section) >> 32);
-            for (std::size_t i = slotOf(tag, m_keys.size());; i = (i + 1) % m_keys.size()) {
-                Slot& slot = m_keys[i];
+            const quint64 hash = keyHash(hashOf(line), section);
+            quint32& recent = recentKeys[hash & (recentSlots - 1)];
+            // A key of this section comes after its header.
+            if (recent == 0 || !sameTag(recent, hash) || lineOf(recent) < section ||
+                !sameName(nameAt(lineOf(recent), Line::Key), line)) {
+                recent = slotFor(start, hash);
+                ++keys;
+            }
+        }
+        start = nextLine(end);
+    }
+    recentSections = {};
+    recentKeys = {};
+    m_sections.assign(slotsFor(sections), SectionSlot{});
+    m_keys.assign(slotsFor(keys), 0);
+
+    // The second files the first section of each name, where it ends, and the first key of each name in it.
+    section = -1;
+    SectionSlot* reading = nullptr; // the slot of the section being read
+    for (qsizetype start = 0; start < size;) {
+        const qsizetype end = textEnd(start);
+        const Line line = classify(start, end);
+        if (line.kind == Line::Header) {
+            if (reading)
+                reading->end = quint32(start + 1);
+            reading = nullptr;
+            // A later section of the same name is never read or written.
+            section = -1;
+            const quint64 hash = hashOf(line);
+            for (std::size_t i = slotOf(hash, m_sections.size());; i = i + 1 < m_sections.size() ? i + 1 : 0) {
+                SectionSlot& slot = m_sections[i];
                 if (slot.line == 0) {
-                    slot = Slot{quint32(start + 1), quint32(section), tag};
+                    slot.line = slotFor(start, hash);
+                    section = start;
+                    reading = &slot;
                     break;
                 }
-                const qsizetype other = slot.line - 1;
-                if (slot.tag == tag && slot.section == quint32(section) &&
-                    sameName(classify(other, textEnd(other)), line))
+                if (sameTag(slot.line, hash) && sameName(nameAt(lineOf(slot.line), Line::Header), line))
+                    break;
+            }
+        } else if (line.kind == Line::Key && section >= 0) {
+            const quint64 hash = keyHash(hashOf(line), section);
+            for (std::size_t i = slotOf(hash, m_keys.size());; i = i + 1 < m_keys.size() ? i + 1 : 0) {
+                quint32& slot = m_keys[i];
+                if (slot == 0) {
+                    slot = slotFor(start, hash);
+                    break;
+                }
+                // The keys filed after the header of this section are its own.
+                if (sameTag(slot, hash) && lineOf(slot) > section && sameName(nameAt(lineOf(slot), Line::Key), line))
                     break;
             }
         }
         start = nextLine(end);
     }
+    if (reading)
+        reading->end = quint32(size + 1);
 }
 
-std::optional<qsizetype> IniFile::Content::findSection(QStringView name) const
+std::optional<IniFile::Content::Section> IniFile::Content::findSection(QStringView name) const
 {
     if (m_sections.empty())
         return std::nullopt;
-    const auto tag = quint32(hashText(name) >> 32);
-    for (std::size_t i = slotOf(tag, m_sections.size());; i = (i + 1) % m_sections.size()) {
-        const Slot& slot = m_sections[i];
+    const quint64 hash = hashText(name);
+    for (std::size_t i = slotOf(hash, m_sections.size());; i = i + 1 < m_sections.size() ? i + 1 : 0) {
+        const SectionSlot& slot = m_sections[i];
         if (slot.line == 0)
             return std::nullopt;
-        const qsizetype start = slot.line - 1;
-        if (slot.tag == tag && sameName(classify(start, textEnd(start)), name))
-            return start;
+        if (sameTag(slot.line, hash) && sameName(nameAt(lineOf(slot.line), Line::Header), name))
+            return Section{lineOf(slot.line), qsizetype(slot.end) - 1};
     }
 }
 
-std::optional<qsizetype> IniFile::Content::findKey(qsizetype section, QStringView key) const
+std::optional<qsizetype> IniFile::Content::findKey(const Section& section, QStringView key) const
 {
     if (m_keys.empty())
         return std::nullopt;
-    const auto tag = quint32(keyHash(hashText(key), section) >> 32);
-    for (std::size_t i = slotOf(tag, m_keys.size());; i = (i + 1) % m_keys.size()) {
-        const Slot& slot = m_keys[i];
-        if (slot.line == 0)
+    const quint64 hash = keyHash(hashText(key), section.start);
+    for (std::size_t i = slotOf(hash, m_keys.size());; i = i + 1 < m_keys.size() ? i + 1 : 0) {
+        const quint32 slot = m_keys[i];
+        if (slot == 0)
             return std::nullopt;
-        const qsizetype start = slot.line - 1;
-        if (slot.tag == tag && slot.section == quint32(section) && sameName(classify(start, textEnd(start)), key))
-            return start;
+        const qsizetype line = lineOf(slot);
+        if (sameTag(slot, hash) && line > section.start && line < section.end && sameName(nameAt(line, Line::Key), key))
+            return line;
     }
 }
 
@@ -349,6 +460,15 @@ std::pair<QString, QString> IniFile::Content::keyAndValue(qsizetype start) const
     const QString raw = decode(start, textEnd(start));
     const qsizetype eq = raw.indexOf(u'=');
     return {raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed()};
+}
+
+QString IniFile::Content::valueAt(qsizetype start) const
+{
+    // After the line's first "=", as keyAndValue finds it: the key is not decoded. The "=" is decoded with the
+    // value, so that a byte-order mark the value starts with stays part of it (UTF-8 decoding drops one at the start).
+    const char* data = m_bytes.constData();
+    const auto* eq = static_cast<const char*>(std::memchr(data + start, '=', std::size_t(m_bytes.size() - start)));
+    return decode(eq - data, textEnd(start)).sliced(1).trimmed();
 }
 
 bool IniFile::Content::lastLineBlank() const
@@ -387,7 +507,7 @@ void IniFile::open(const QString& path)
     m_changes.clear();
     m_open = true;
 
-    if (!QFile::exists(path))
+    if (!fileExists(path))
         return;
     QByteArray bytes = readRegularFile(path, MaxFileSize);
     m_disk = Fingerprint::of(bytes);
@@ -413,7 +533,7 @@ void IniFile::close()
 bool IniFile::holdsWhatWasRead() const
 {
     if (!isRegularFile(m_path))
-        return !m_disk.exists && !QFileInfo::exists(m_path);
+        return !m_disk.exists && !fileExists(m_path);
     try {
         return Fingerprint::of(readRegularFile(m_path, std::max(MaxFileSize, m_disk.size))) == m_disk;
     } catch (const Error&) {
@@ -441,20 +561,20 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 {
     if (const Change* change = findChange(section, key))
         return change->value.trimmed();
-    const std::optional<qsizetype> header = m_content.findSection(section);
+    const std::optional<Content::Section> header = m_content.findSection(section);
     if (!header)
         return std::nullopt;
     const std::optional<qsizetype> line = m_content.findKey(*header, key);
     if (!line)
         return std::nullopt;
-    return m_content.keyAndValue(*line).second;
+    return m_content.valueAt(*line);
 }
 
 bool IniFile::holds(const QString& section, const QString& key, const QString& text) const
 {
     if (const Change* change = findChange(section, key))
         return change->value == text;
-    const std::optional<qsizetype> header = m_content.findSection(section);
+    const std::optional<Content::Section> header = m_content.findSection(section);
     const std::optional<qsizetype> line = header ? m_content.findKey(*header, key) : std::nullopt;
     if (!line)
         return false;
@@ -605,10 +725,10 @@ std::optional<QByteArray> IniFile::assemble(const Content& base, bool toUtf8) co
         QStringList lines;
     };
     std::vector<Edit> edits;
-    std::vector<std::pair<qsizetype, QStringList>> newKeys; // section header, lines
+    std::vector<std::pair<Content::Section, QStringList>> newKeys;
     std::vector<NewSection> newSections;
     for (const Change& change : m_changes) {
-        const std::optional<qsizetype> header = base.findSection(change.section);
+        const std::optional<Content::Section> header = base.findSection(change.section);
         if (!header) {
             auto s = std::find_if(newSections.begin(), newSections.end(),
                                   [&](const NewSection& n) { return sameName(n.name, change.section); });
@@ -623,7 +743,8 @@ std::optional<QByteArray> IniFile::assemble(const Content& base, bool toUtf8) co
                 Edit{*line, base.textEnd(*line), {base.keyAndValue(*line).first + u'=' + change.value}, true, false});
             continue;
         }
-        auto s = std::find_if(newKeys.begin(), newKeys.end(), [&](const auto& n) { return n.first == *header; });
+        auto s =
+            std::find_if(newKeys.begin(), newKeys.end(), [&](const auto& n) { return n.first.start == header->start; });
         if (s == newKeys.end()) {
             newKeys.emplace_back(*header, QStringList());
             s = std::prev(newKeys.end());
@@ -632,13 +753,10 @@ std::optional<QByteArray> IniFile::assemble(const Content& base, bool toUtf8) co
     }
     const qsizetype size = base.bytes().size();
     for (auto& [header, lines] : newKeys) {
-        qsizetype last = header;
-        for (qsizetype start = base.nextLine(base.textEnd(header)); start < size;) {
+        qsizetype last = header.start;
+        for (qsizetype start = base.nextLine(base.textEnd(header.start)); start < header.end;) {
             const qsizetype end = base.textEnd(start);
-            const Content::Line line = base.classify(start, end);
-            if (line.kind == Content::Line::Header)
-                break;
-            if (!line.blank)
+            if (!base.classify(start, end).blank)
                 last = start;
             start = base.nextLine(end);
         }

@@ -107,6 +107,10 @@ public:
     // The file as it would be written.
     QByteArray serialize() const;
 
+    // The bytes the index of sections and keys takes beside the file's own bytes: at most about twice as many as
+    // the file has, however its lines are laid out, and a few for a file that repeats the same names.
+    std::size_t indexBytes() const { return m_content.indexBytes(); }
+
     // A whole signed 32-bit decimal number: optional sign, digits only; nullopt otherwise.
     static std::optional<int> parseInteger(QStringView text);
 
@@ -126,10 +130,15 @@ private:
         Encoding encoding() const { return m_encoding; }
         const QByteArray& lineEnd() const { return m_lineEnd; }
 
-        // The start of the header line of the first section of that name.
-        std::optional<qsizetype> findSection(QStringView name) const;
-        // The start of the first line of that key in the section whose header starts at section.
-        std::optional<qsizetype> findKey(qsizetype section, QStringView key) const;
+        // The lines of a section: its header line starts at start, and the next header line (or the end) at end.
+        struct Section {
+            qsizetype start = 0;
+            qsizetype end = 0;
+        };
+        // The first section of that name.
+        std::optional<Section> findSection(QStringView name) const;
+        // The start of the first line of that key in the section.
+        std::optional<qsizetype> findKey(const Section& section, QStringView key) const;
 
         struct Line {
             enum Kind { Other, Header, Key } kind = Other;
@@ -144,21 +153,40 @@ private:
         QString decode(qsizetype from, qsizetype to) const;
         // The key and value of the key line starting at start.
         std::pair<QString, QString> keyAndValue(qsizetype start) const;
+        // The value of the key line starting at start, as keyAndValue gives it.
+        QString valueAt(qsizetype start) const;
         bool lastLineBlank() const;
+        std::size_t indexBytes() const
+        {
+            return m_sections.capacity() * sizeof(SectionSlot) + m_keys.capacity() * sizeof(quint32);
+        }
 
     private:
-        struct Slot {
-            quint32 line = 0; // the line's start + 1; 0: free
-            quint32 section = 0;
-            quint32 tag = 0;
+        // A section's header line (a slot, as slotFor makes it) and where the section ends + 1; line 0: a free slot.
+        struct SectionSlot {
+            quint32 line = 0;
+            quint32 end = 0;
         };
         void index();
+        // A line's slot in a table: its start + 1 in the low m_lineBits bits, and in the bits above them as much of
+        // its name's hash as fits, so that a name is read for comparison only where the hashes agree that far.
+        quint32 slotFor(qsizetype line, quint64 hash) const;
+        qsizetype lineOf(quint32 slot) const;
+        quint64 tagOf(quint64 hash) const;
+        bool sameTag(quint32 slot, quint64 hash) const;
+        // The name of the header line or key line starting at start, read no further than the name goes.
+        Line nameAt(qsizetype start, Line::Kind kind) const;
         QString nameOf(const Line& line) const;
         bool sameName(const Line& a, const Line& b) const;
         bool sameName(const Line& line, QStringView name) const;
         quint64 hashOf(const Line& line) const;
-        std::vector<Slot> m_sections; // open addressing, linear probing
-        std::vector<Slot> m_keys;
+        // Open addressing with linear probing, no more than three quarters full: one table holds the first section
+        // of each name (8 bytes a slot), the other the first line of each key in it (4 bytes a slot; the key's
+        // section is the one whose lines hold it). Each is sized for the names a first pass counts, where a name
+        // met again shortly before is not counted twice.
+        std::vector<SectionSlot> m_sections;
+        std::vector<quint32> m_keys;
+        int m_lineBits = 1;
 
         QByteArray m_bytes;
         Encoding m_encoding = Encoding::Utf8;

@@ -75,6 +75,15 @@ QByteArray cutGzipAnswer()
     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
            "\r\nConnection: close\r\n\r\n" + gzip;
 }
+
+// count bestiary lines of 24 bytes each.
+QByteArray creatureLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";
+    return lines;
+}
 } // namespace
 
 class TestBestiaryDownload : public QObject {
@@ -105,6 +114,8 @@ private Q_SLOTS:
     void brokenTransfer();
     void tricklingServerMeetsTheDeadline();
     void pushingServerIsStoppedNearTheCap();
+    void requestAsksForTheBodyAsSent();
+    void plainRequestGoesWholeToAnHttpProxy();
 
 private:
     FetchResult fetchWith(const QString& address, DownloadOptions options = {},
@@ -136,6 +147,9 @@ void TestBestiaryDownload::initTestCase()
                                                 "Ork;12\n"));
     m_http.setResponse("/trickle", TestHttpServer::trickle(QByteArray(1000, 'x'), 300));
     m_http.setResponse("/cut-gzip", TestHttpServer::rawBytes(cutGzipAnswer()));
+    m_http.setResponse("/chunked-lines", TestHttpServer::chunked(creatureLines(300), 240));
+    m_http.setResponse("/chunked-cut-by-size", TestHttpServer::chunked(creatureLines(300), 240, 2400));
+    m_http.setResponse("/chunked-closed-early", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n"));
     // /hop/<n> redirects n times before answering.
     m_http.handler = [](const QByteArray& path) {
         if (path.startsWith("/hop/")) {
@@ -375,8 +389,9 @@ void TestBestiaryDownload::cancelStopsTheTransfer()
     QCOMPARE(progress.finishes, 1);
 }
 
-// A body whose framing breaks (a chunk size that is no hexadecimal number, a body shorter than its announced
-// length) fails like any other failed transfer, and so does a chunked body without data, which looks the same.
+// A body whose framing breaks (a chunk size that is no hexadecimal number, a chunked body closed before its last
+// chunk, a body shorter than its announced length) fails like any other failed transfer; a chunked body is
+// received only with its last chunk, and then also without data.
 void TestBestiaryDownload::brokenTransfer_data()
 {
     QTest::addColumn<QString>("path");
@@ -384,8 +399,12 @@ void TestBestiaryDownload::brokenTransfer_data()
     QTest::addColumn<QByteArray>("body");
     using O = FetchResult::Outcome;
     QTest::newRow("chunked") << u"/chunked"_s << O::Received << QByteArray("Ork;12\n");
-    QTest::newRow("chunked without data") << u"/chunked-empty"_s << O::Failed << QByteArray();
+    QTest::newRow("chunked, 300 lines") << u"/chunked-lines"_s << O::Received << creatureLines(300);
+    QTest::newRow("chunked without data") << u"/chunked-empty"_s << O::Received << QByteArray();
     QTest::newRow("chunk size not hexadecimal") << u"/chunk-size-not-hex"_s << O::Failed << QByteArray();
+    QTest::newRow("chunk size not hexadecimal after 100 of 300 lines")
+        << u"/chunked-cut-by-size"_s << O::Failed << QByteArray();
+    QTest::newRow("chunked, closed before the last chunk") << u"/chunked-closed-early"_s << O::Failed << QByteArray();
     QTest::newRow("shorter than its length") << u"/length-cut-short"_s << O::Failed << QByteArray();
     QTest::newRow("gzip cut in half, length matching") << u"/cut-gzip"_s << O::Failed << QByteArray();
 }
@@ -431,6 +450,37 @@ void TestBestiaryDownload::pushingServerIsStoppedNearTheCap()
     const qint64 socketBuffers = largestSocketBuffer("tcp_rmem") + largestSocketBuffer("tcp_wmem");
     QVERIFY2(server.pushed() <= options.maxBytes + options.readBufferBytes + socketBuffers,
              qPrintable(QString::number(server.pushed())));
+}
+
+// The request asks for the body as the server holds it, with no content encoding, and names the host and port;
+// the user name and password of an address go with it.
+void TestBestiaryDownload::requestAsksForTheBodyAsSent()
+{
+    m_http.requestHeads.clear();
+    QUrl address(m_http.url(u"/list"_s));
+    address.setUserName(u"gm"_s);
+    address.setPassword(u"geheim"_s);
+    QCOMPARE(fetchWith(address.toString()).outcome, FetchResult::Outcome::Received);
+    QCOMPARE(m_http.requestHeads.size(), 1);
+    const QList<QByteArray> lines = m_http.requestHeads.first().split('\n');
+    QCOMPARE(lines.first(), QByteArray("GET /list HTTP/1.1\r"));
+    QVERIFY(lines.contains("Host: 127.0.0.1:" + QByteArray::number(m_http.port()) + '\r'));
+    QVERIFY(lines.contains("Accept-Encoding: identity\r"));
+    QVERIFY(lines.contains("Authorization: Basic " + QByteArray("gm:geheim").toBase64() + '\r'));
+}
+
+// Through an HTTP proxy a plain request goes to the proxy with the whole address, as web clients send it.
+void TestBestiaryDownload::plainRequestGoesWholeToAnHttpProxy()
+{
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.setResponse("http://bestiary.example/list.csv", TestHttpServer::ok("Ork;12\n"));
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, proxy.port()));
+    const FetchResult result = BestiaryDownload(network).fetch(QUrl(u"http://bestiary.example/list.csv"_s));
+    QCOMPARE(result.outcome, FetchResult::Outcome::Received);
+    QCOMPARE(result.body, QByteArray("Ork;12\n"));
+    QCOMPARE(proxy.requests, QList<QByteArray>{"GET http://bestiary.example/list.csv"});
 }
 
 QTEST_GUILESS_MAIN(TestBestiaryDownload)

@@ -109,8 +109,7 @@ private:
     void writeBoard(const QString& extraLines);
     int allRequests() const;
 
-    // A new client for every test, as the program makes one for every click: a client keeps connections, and
-    // their TLS settings, between requests.
+    // Where the download takes its proxy setting from (none), new for every test.
     std::unique_ptr<QNetworkAccessManager> m_network;
     TestHttpServer m_http;
     TestHttpServer m_https{TestHttpServer::serverTls(u"loopback"_s)};
@@ -151,6 +150,10 @@ void TestDownloadFlow::initTestCase()
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/cut-gzip.csv", TestHttpServer::rawBytes(cutGzipAnswer()));
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";
+    m_http.setResponse("/cut-chunked.csv", TestHttpServer::chunked(lines, 240, 2400));
     m_http.setResponse("/chunked.csv",
                        TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n8\r\nGoblin;7\r\n0\r\n\r\n"));
 
@@ -322,6 +325,9 @@ void TestDownloadFlow::download_data()
                                           << D::Failed << failure << QString() << QByteArray() << true;
     QTest::newRow("gzip body cut in half, length matching")
         << u"%HTTP%/cut-gzip.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
+        << QByteArray() << true;
+    QTest::newRow("chunk size no number after 100 of 300 lines")
+        << u"%HTTP%/cut-chunked.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
         << QByteArray() << true;
     QTest::newRow("chunked list") << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored
                                   << question << vitrack << lfStored << true;

@@ -69,6 +69,11 @@ void TestDownloadWindows::initTestCase()
     m_server.setResponse("/lists/Neu.csv", TestHttpServer::ok(NewList));
     m_server.setResponse("/lists/Leer.csv", TestHttpServer::ok("\r\n \r\n"));
     m_server.setResponse("/lists/Fehlt.csv", TestHttpServer::status(404));
+    // 300 lines of 24 bytes, sent chunked; after 2,400 bytes (100 lines) comes a chunk size that is no number.
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "M;Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1\n";
+    m_server.setResponse("/lists/Abgerissen.csv", TestHttpServer::chunked(lines, 240, 2400));
 }
 
 void TestDownloadWindows::init()
@@ -196,6 +201,8 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels_data()
     QTest::newRow("blank list, Label13 changed")
         << QByteArray("/lists/Leer.csv") << u"Label13"_s << u"Keine Liste erhalten!"_s;
     QTest::newRow("404, Label14 as built") << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << QString();
+    QTest::newRow("chunked list cut after 100 of 300 lines, Label14 as built")
+        << QByteArray("/lists/Abgerissen.csv") << u"Label14"_s << QString();
     QTest::newRow("404, Label14 changed")
         << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << u"Vielleicht fehlt OpenSSL!"_s;
 }

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void onlyABestiaryThatWasReadIsHandedOut_data();
     void onlyABestiaryThatWasReadIsHandedOut();
     void aReadAheadIsTakenOnce();
+    void boardFileIsTakenWhileItHoldsWhatWasRead_data();
+    void boardFileIsTakenWhileItHoldsWhatWasRead();
 };
 
 void TestBestiaryPreload::readAheadIsTakenWhileTheFileHoldsWhatWasRead_data()
@@ -147,6 +149,52 @@ void TestBestiaryPreload::aReadAheadIsTakenOnce()
     preload.start(folder.filePath(QStringLiteral("ini/A.ini")));
     QVERIFY(preload.take(boardSettings()).has_value());
     QVERIFY(!preload.take(boardSettings()).has_value());
+}
+
+void TestBestiaryPreload::boardFileIsTakenWhileItHoldsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("unchanged") << QString() << true;
+    QTest::newRow("a value changed") << QStringLiteral("rewrite") << false;
+    QTest::newRow("removed") << QStringLiteral("remove") << false;
+    QTest::newRow("another board asked for") << QStringLiteral("other") << false;
+    QTest::newRow("asked for twice") << QStringLiteral("twice") << false;
+}
+
+// Opening a board takes the board file as the read ahead parsed it, so that it is parsed once, but only while the
+// file still holds the very bytes that were read, for the board that was read ahead, and only once.
+void TestBestiaryPreload::boardFileIsTakenWhileItHoldsWhatWasRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, taken);
+    TestFolder folder;
+    folder.makeWorkingFolders();
+    folder.write(QStringLiteral("csv/b.csv"), Bestiary);
+    folder.write(QStringLiteral("ini/A.ini"), BoardFile);
+    const QString path = folder.filePath(QStringLiteral("ini/A.ini"));
+
+    board::BestiaryPreload preload;
+    preload.start(path);
+    preload.wait();
+    QString asked = path;
+    if (change == u"rewrite")
+        folder.write(QStringLiteral("ini/A.ini"),
+                     "[CSV Reading Defaults]\nCSV Filename=c.csv\nCheck Monster=Monster\n");
+    else if (change == u"remove")
+        QVERIFY(QFile::remove(path));
+    else if (change == u"other")
+        asked = folder.filePath(QStringLiteral("ini/B.ini"));
+    else if (change == u"twice")
+        QVERIFY(preload.takeBoardFile(path).has_value());
+
+    const std::optional<storage::IniFile> file = preload.takeBoardFile(asked);
+    QCOMPARE(file.has_value(), taken);
+    if (taken) {
+        QCOMPARE(file->path(), path);
+        QCOMPARE(file->readString(QStringLiteral("CSV Reading Defaults"), QStringLiteral("CSV Filename"), QString()),
+                 QStringLiteral("b.csv"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBestiaryPreload)

@@ -245,6 +245,22 @@ void TestFaultTable::largeBoardFileKeepsItsBytes_data()
     // The reader's worst layouts just under the limit: every line an empty line, or a section header.
     QTest::newRow("8 million empty lines") << QByteArray("\r\n").repeated(8000000) << QByteArray("Troll");
     QTest::newRow("4 million sections") << QByteArray("[S]\n").repeated(4000000) << QByteArray("Troll");
+    QTest::newRow("5 million keys of one name")
+        << "[Notizen]\n" + QByteArray("k=\n").repeated(5000000) << QByteArray("Troll");
+    // The most names the reader's index can be asked to hold: sections of new names, each with 66 keys of one
+    // letter (every printable ASCII character but capitals, "=" and ";").
+    QByteArray letters;
+    for (char c = '!'; c <= '~'; ++c)
+        if ((c < 'A' || c > 'Z') && c != '=' && c != ';')
+            letters += c;
+    QByteArray newKeys;
+    newKeys.reserve(15 * 1024 * 1024 + 256);
+    for (int i = 0; newKeys.size() < 15 * 1024 * 1024; ++i) {
+        newKeys += '[' + QByteArray::number(i, 36) + "]\n";
+        for (const char c : letters)
+            newKeys += c + QByteArray("=\n");
+    }
+    QTest::newRow("5 million keys of new names") << newKeys << QByteArray("Troll");
 }
 
 // A board file of several megabytes (under the 16 MiB limit) and one with a line of a megabyte open, show their

@@ -1,7 +1,7 @@
 // The INI reader in memory, from bytes as open() reads a file's bytes: any bytes read without a crash; the bytes
 // written back read as the same sections and values, and give the same bytes again; one more write of a value
-// reads back as written and changes no other value. The same checks as fuzz_inifile without real files, so that
-// many more inputs get through.
+// reads back as written and changes no other value. Without real files, so that many more inputs get through;
+// fuzz_inifile checks what only real files show.
 
 #include "FuzzSupport.h"
 

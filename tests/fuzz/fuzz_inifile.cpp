@@ -1,18 +1,17 @@
-// The INI reader: any bytes open without a crash; writing the file back and reading it again gives the same
-// sections and values, and a second write gives the same bytes; one more write of a value reads back as written
-// and changes no other value.
+// The INI reader and writer through real files, where fuzz_inibytes checks reading and writing in memory: any bytes
+// open from a file as from memory; then another program (a second reader of the same file) stores a value, and
+// this program's write goes onto what the file holds now: the file keeps the other's value beside this program's,
+// every other value stays, and the file reads back as this program holds it.
 
 #include "FuzzSupport.h"
 
 #include "storage/IniFile.h"
 #include "storage/Windows1252.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 namespace {
 
@@ -22,7 +21,7 @@ struct Names {
 };
 
 // The sections and keys the bytes may hold, found leniently (leading byte-order marks and blanks skipped), so that
-// a name one reading sees and the other does not is asked of both. Capped, so a large input stays quick.
+// a name one reading sees and the other does not is asked of both. Capped: the in-memory target asks many more.
 Names candidateNames(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -31,17 +30,21 @@ Names candidateNames(const QByteArray& bytes)
         text = storage::fromWindows1252(bytes);
     Names names;
     QString section;
-    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
-    const QStringList lines = text.split(lineEnd);
-    for (QString line : lines) {
+    qsizetype start = 0;
+    while (start <= text.size() && (names.sections.size() < 8 || names.keys.size() < 16)) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        QString line = text.mid(start, end - start);
+        start = end + 1;
         while (!line.isEmpty() && (line.at(0) == QChar(0xFEFF) || line.at(0).isSpace()))
             line.remove(0, 1);
         line = line.trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
             section = line.mid(1, line.size() - 2).trimmed();
-            if (names.sections.size() < 32)
+            if (names.sections.size() < 8)
                 names.sections.append(section);
-        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 64) {
+        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 16) {
             names.keys.append({section, line.left(eq).trimmed()});
         }
     }
@@ -50,20 +53,17 @@ Names candidateNames(const QByteArray& bytes)
     return names;
 }
 
-void checkSameContents(const storage::IniFile& a, const storage::IniFile& b, const Names& names, const char* what)
-{
-    for (const QString& section : names.sections)
-        fuzz::check(a.hasSection(section) == b.hasSection(section), what, QStringLiteral("section [") + section + u']');
-    for (const auto& [section, key] : names.keys)
-        fuzz::check(a.value(section, key) == b.value(section, key), what, u'[' + section + QStringLiteral("] ") + key);
-}
-
-QString withoutLineBreaks(QString text)
+QString asWritten(QString text)
 {
     for (QChar& c : text)
         if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
             c = u' ';
-    return text;
+    return text.trimmed();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -71,47 +71,60 @@ QString withoutLineBreaks(QString text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString original = fuzz::writeScratchFile(QStringLiteral("original.ini"), input);
+    const QString path = fuzz::writeScratchFile(QStringLiteral("board.ini"), input);
 
-    storage::IniFile first;
+    storage::IniFile mine;
     try {
-        first.open(original);
+        mine.open(path);
     } catch (...) {
         fuzz::fail("a small regular file was refused");
     }
-    const QByteArray written = first.serialize();
-    Names names = candidateNames(input);
-    const Names more = candidateNames(written);
-    names.sections += more.sections;
-    names.keys += more.keys;
+    const storage::IniFile original = storage::IniFile::fromBytes(input);
+    fuzz::check(mine.serialize() == original.serialize(), "a file reads otherwise than its bytes");
 
-    const QString copy = fuzz::writeScratchFile(QStringLiteral("copy.ini"), written);
-    storage::IniFile second(copy);
-    checkSameContents(first, second, names, "read, write, read changed");
-    fuzz::check(second.serialize() == written, "a second write changed the bytes");
-
-    // One write through the program's own path: a section of the file (or a new one), a key the program uses.
+    // Two writes of keys the program uses, each into a section of the file (or a new one): the other program's
+    // first, then this program's onto what the file holds then.
     static const QStringList programKeys = {QStringLiteral("Name"), QStringLiteral("HP"), QStringLiteral("X-POS"),
                                             QStringLiteral("CSV Filename"), QStringLiteral("Trenner")};
-    const std::uint8_t pick = size > 0 ? data[0] : 0;
-    QString section = names.sections.at(pick % names.sections.size());
-    if (section.isEmpty())
-        section = QStringLiteral("Panel 1");
-    const QString key = programKeys.at((pick / 16) % programKeys.size());
-    const QString value = QString::fromUtf8(input.right(qMin<qsizetype>(input.size(), 40)));
-    storage::IniFile before(copy);
+    const Names names = candidateNames(input);
+    const auto pick = [&](std::uint8_t choice) {
+        QString section = names.sections.at(choice % names.sections.size());
+        if (section.isEmpty())
+            section = QStringLiteral("Panel 1");
+        return std::pair{section, programKeys.at((choice / 16) % programKeys.size())};
+    };
+    const auto [theirSection, theirKey] = pick(size > 0 ? data[0] : 0);
+    const auto [mySection, myKey] = pick(size > 1 ? data[1] : 0);
+    const QString theirValue = QString::fromUtf8(input.left(20));
+    const QString myValue = QString::fromUtf8(input.right(qMin<qsizetype>(input.size(), 40)));
+
     try {
-        second.writeString(section, key, value);
+        storage::IniFile theirs(path);
+        theirs.writeString(theirSection, theirKey, theirValue);
     } catch (...) {
-        fuzz::fail("writing the scratch file failed");
+        fuzz::fail("the other program's write failed");
     }
-    const storage::IniFile reread(copy);
-    fuzz::check(reread.value(section, key) == withoutLineBreaks(value).trimmed(), "a written value read back wrong",
-                u'[' + section + QStringLiteral("] ") + key);
-    fuzz::check(reread.serialize() == second.serialize(), "the written file reads back different");
+    const storage::IniFile afterTheirs(path);
+    try {
+        mine.writeString(mySection, myKey, myValue);
+    } catch (...) {
+        fuzz::fail("this program's write failed");
+    }
+    const storage::IniFile reread(path);
+    fuzz::check(reread.serialize() == mine.serialize(), "the file does not hold what the program holds");
+
+    const bool sameKey = sameName(mySection, theirSection) && sameName(myKey, theirKey);
+    // Writing the value the file held is no change, so then the other's value of that key stays.
+    const bool held = original.value(mySection, myKey) == asWritten(myValue);
+    if (!(sameKey && held))
+        fuzz::check(reread.value(mySection, myKey) == asWritten(myValue), "this program's value is not in the file",
+                    u'[' + mySection + QStringLiteral("] ") + myKey);
+    if (!sameKey)
+        fuzz::check(reread.value(theirSection, theirKey) == afterTheirs.value(theirSection, theirKey),
+                    "the other program's value is gone", u'[' + theirSection + QStringLiteral("] ") + theirKey);
     for (const auto& [s, k] : names.keys)
-        if (!(s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0))
-            fuzz::check(reread.value(s, k) == before.value(s, k), "a write changed another value",
+        if (!(sameName(s, mySection) && sameName(k, myKey)))
+            fuzz::check(reread.value(s, k) == afterTheirs.value(s, k), "a write changed another value",
                         u'[' + s + QStringLiteral("] ") + k);
     return 0;
 }

@@ -1,9 +1,12 @@
-// The board-name and file-name rules: whatever is typed or stored, an accepted name stays in its folder.
+// The board-name and file-name rules: whatever is typed or stored, an accepted name stays in its folder; and any
+// bytes the system gives as a file name lead back to the very same bytes, and show without the marks that stand
+// for bytes that are no UTF-8.
 
 #include "FuzzSupport.h"
 
 #include "board/BestiarySettings.h"
 #include "start/BoardName.h"
+#include "storage/FileNames.h"
 #include "storage/Paths.h"
 
 #include <QDir>
@@ -74,10 +77,23 @@ void checkName(const QString& name)
     fuzz::check(name.startsWith(board), "a board name is no prefix of the typed text", name);
 }
 
+void checkFileNameBytes(QByteArrayView bytes)
+{
+    const QString name = storage::fileNameFromBytes(bytes);
+    fuzz::check(storage::fileNameBytes(name) == bytes, "a file name does not lead back to its bytes", name);
+    fuzz::check(storage::hasForeignBytes(name) == !bytes.isValidUtf8(), "bytes that are no UTF-8 not marked", name);
+    if (bytes.isValidUtf8())
+        fuzz::check(name.toUtf8() == bytes, "a UTF-8 name read otherwise", name);
+    const QString readable = storage::readableFileName(name);
+    fuzz::check(!storage::hasForeignBytes(readable), "a name shows with marks", readable);
+    fuzz::check(readable.count(u'/') == name.count(u'/'), "a name shows with other parts", readable);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    checkFileNameBytes(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (size == 0)
         return 0;
     // The first byte chooses how the rest becomes text: as UTF-8 (what a user types or a file holds) or as raw

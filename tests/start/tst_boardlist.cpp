@@ -2,6 +2,7 @@
 #include "start/BoardName.h"
 #include "start/TForm4.h"
 #include "support/BoardFixtures.h"
+#include "support/BoardSession.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
 #include "ui/PictureBox.h"
@@ -197,6 +198,8 @@ private Q_SLOTS:
     void deleteNeedsEntryBelowFirst();
     void deleteAnsweredNo();
     void deleteAnsweredYes();
+    void boardNamedInOtherBytes();
+    void boardNamedInOtherBytesIsDeleted();
     void deleteQuestionFollowsLabels();
     void deleteUndeletableFile();
     void selectedEntryHasFrame();
@@ -478,6 +481,46 @@ void TestBoardList::deleteAnsweredYes()
     QCOMPARE(window.entries(), (QStringList{u"Amazonen"_s, u"Zwerge"_s}));
     QCOMPARE(window.dialogs.errors(), QStringList());
     QCOMPARE(window.form().focusWidget(), window.form().ListBox1);
+}
+
+// A board whose file name is no UTF-8 (K\xE4mpfer.ini, named in Windows-1252 by an older system) is listed when it
+// is the only board, shown as its bytes read in Windows-1252; it opens with its panels, and saving writes that
+// very file, so that the board folder then holds that one file under its own bytes.
+void TestBoardList::boardNamedInOtherBytes()
+{
+    BoardSession session;
+    session.folder.writeNamed("ini/K\xE4mpfer.ini", "[Panel 1]\nName=Alrik\nHP=12\n");
+    session.start();
+    QCOMPARE(session.startWindow().ListBox1->count(), 1);
+    QCOMPARE(session.startWindow().ListBox1->item(0)->text(), u"K\u00E4mpfer"_s);
+    QVERIFY(session.open(u"K\u00E4mpfer"_s));
+    QVERIFY(session.dialogs.shown.isEmpty());
+    QVERIFY(session.board().windowTitle().contains(u"K\u00E4mpfer"_s));
+    QCOMPARE(session.edit(u"Edit_Name_1"_s)->text(), u"Alrik"_s);
+    QVERIFY(session.activate());
+    session.retype(session.edit(u"Edit_HP_1_1"_s), u"7"_s);
+    QVERIFY(session.board().close());
+
+    QCOMPARE(session.folder.namesIn(u"ini"_s), QList<QByteArray>{"K\xE4mpfer.ini"});
+    const QByteArray saved = session.folder.readNamed("ini/K\xE4mpfer.ini");
+    QVERIFY2(saved.startsWith("[Panel 1]\nName=Alrik\nHP=7\n"), saved.constData());
+}
+
+// Deleting such a board removes its own file.
+void TestBoardList::boardNamedInOtherBytesIsDeleted()
+{
+    BoardSession session;
+    session.addBoard(u"Amazonen"_s, "[Panel 1]\n");
+    session.folder.writeNamed("ini/K\xE4mpfer.ini", "[Panel 1]\n");
+    session.start();
+    QListWidget* list = session.startWindow().ListBox1;
+    QCOMPARE(list->count(), 2);
+    list->setCurrentRow(1);
+    QCOMPARE(list->currentItem()->text(), u"K\u00E4mpfer"_s);
+    session.dialogs.answers.enqueue(true);
+    QTest::mouseClick(session.startWindow().Image3, Qt::LeftButton);
+    QCOMPARE(session.folder.namesIn(u"ini"_s), QList<QByteArray>{"Amazonen.ini"});
+    QCOMPARE(list->count(), 1);
 }
 
 // The delete question takes its title and text from the hidden labels as they read at that moment.

@@ -356,33 +356,37 @@ void TestStartWindow::hiddenWindowsAreBuiltAfterTheFirstPaint()
 void TestStartWindow::leftoversOfKilledSavesGoAtStart_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("ini") << "ini";
-    QTest::newRow("csv") << "csv";
-    QTest::newRow("setup") << "setup";
+    QTest::addColumn<QByteArray>("leftover"); // the name of the temporary file, as the system's bytes
+    const QByteArray settings = ".Vitrack Settings.set.aB3dE9.vitrack-tmp";
+    QTest::newRow("ini") << "ini" << settings;
+    QTest::newRow("csv") << "csv" << settings;
+    QTest::newRow("setup") << "setup" << settings;
+    QTest::newRow("ini, of a board whose name is no UTF-8")
+        << "ini" << QByteArray(".K\xE4mpfer.ini.aB3dE9.vitrack-tmp");
 }
 
 // The temporary file a killed save left in ini, csv or setup is gone as soon as the start window shows, before
-// anything is written there; a file of the user's that only looks alike stays.
+// anything is written there, whatever bytes its name holds; a file of the user's that only looks alike stays.
 void TestStartWindow::leftoversOfKilledSavesGoAtStart()
 {
     QFETCH(QString, folder);
+    QFETCH(QByteArray, leftover);
     TestFolder program;
     program.makeWorkingFolders();
     program.write(QStringLiteral("ini/Goblins.ini"), "[Panel 1]\nName=Alrik\n");
-    const QString leftover = folder + QStringLiteral("/.Vitrack Settings.set.aB3dE9.vitrack-tmp");
-    const QString lookalike = folder + QStringLiteral("/Vitrack Settings.set.aB3dE9.vitrack-tmp");
-    for (const QString& name : {leftover, lookalike}) {
-        program.write(name, "[Screen]\nX-POS=1");
-        QFile file(program.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    const QByteArray lookalike = "Vitrack Settings.set.aB3dE9.vitrack-tmp";
+    const qint64 yesterday = QDateTime::currentSecsSinceEpoch() - 24 * 60 * 60;
+    for (const QByteArray& name : {leftover, lookalike}) {
+        const QByteArray path = QFile::encodeName(folder) + '/' + name;
+        program.writeNamed(path, "[Screen]\nX-POS=1");
+        program.setModifiedNamed(path, yesterday);
     }
     FakeDialogs dialogs;
     VitrackApp app;
     app.start();
     QVERIFY(app.form4().isVisible());
-    QVERIFY(!program.exists(leftover));
-    QVERIFY(program.exists(lookalike));
+    QVERIFY(!program.namesIn(folder).contains(leftover));
+    QVERIFY(program.namesIn(folder).contains(lookalike));
 }
 
 QTEST_MAIN(TestStartWindow)

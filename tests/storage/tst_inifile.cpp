@@ -10,7 +10,12 @@
 #include <QDir>
 #include <QtTest>
 
+#include <functional>
+
+using namespace Qt::StringLiterals;
 using storage::IniFile;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -43,6 +48,10 @@ private Q_SLOTS:
     void readsFromBytesAsFromAFile();
     void largeLayouts_data();
     void largeLayouts();
+    void findsKeysInTheirOwnSection_data();
+    void findsKeysInTheirOwnSection();
+    void indexStaysSmall_data();
+    void indexStaysSmall();
 };
 
 namespace {
@@ -793,6 +802,96 @@ void TestIniFile::largeLayouts()
     ini.writeString(section, key, QStringLiteral("x"));
     QCOMPARE(ini.serialize().size(), bytes.size() - value.size() + 1);
     QCOMPARE(ini.readString(section, key, QString()), QStringLiteral("x"));
+}
+
+void TestIniFile::findsKeysInTheirOwnSection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<std::optional<QString>>("value");
+
+    using V = std::optional<QString>;
+    QTest::newRow("a key of the section before") << QByteArray("[A]\nx=1\n[B]\ny=2\n") << u"B"_s << u"x"_s << V();
+    QTest::newRow("a key of the section after") << QByteArray("[A]\nx=1\n[B]\ny=2\n") << u"A"_s << u"y"_s << V();
+    QTest::newRow("a key of a later section of the same name")
+        << QByteArray("[A]\nx=1\n[B]\n[a]\ny=2\n") << u"A"_s << u"y"_s << V();
+    QTest::newRow("a key after a later section of the same name")
+        << QByteArray("[A]\nx=1\n[a]\ny=2\n[C]\nz=3\n") << u"C"_s << u"z"_s << V(u"3"_s);
+    QTest::newRow("ASCII name, value in UTF-8, then the name again")
+        << QByteArray("[A]\nk = \xC3\xA4\nK=2\n") << u"a"_s << u"k"_s << V(u"\u00E4"_s);
+    // Found by fuzz_inifile: a value read on its own lost a byte-order mark it starts with.
+    QTest::newRow("a value starting with a byte-order mark")
+        << QByteArray("[A]\nk=\xEF\xBB\xBFx\n") << u"A"_s << u"k"_s << V(u"\uFEFFx"_s);
+    QTest::newRow("name in Windows-1252, then the name again")
+        << QByteArray("[\xC4]\n\xE4=1\n\xC4=2\n") << u"\u00E4"_s << u"\u00C4"_s << V(u"1"_s);
+    // 10,000 keys, then the same keys again and again: more names than the reader remembers while counting.
+    QByteArray rounds = "[A]\n";
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 10000; ++i)
+            rounds += "k" + QByteArray::number(i) + '=' + QByteArray::number(round) + '\n';
+    QTest::newRow("10,000 keys twenty times, the first") << rounds << u"A"_s << u"K0"_s << V(u"0"_s);
+    QTest::newRow("10,000 keys twenty times, the last") << rounds << u"A"_s << u"k9999"_s << V(u"0"_s);
+    QTest::newRow("10,000 keys twenty times, one missing") << rounds << u"A"_s << u"k10000"_s << V();
+}
+
+// A key is found only among the lines of the first section of its name, as its first line of that name, however
+// the names are spelled and however often they come again.
+void TestIniFile::findsKeysInTheirOwnSection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(std::optional<QString>, value);
+
+    QCOMPARE(IniFile::fromBytes(bytes).value(section, key), value);
+}
+
+void TestIniFile::indexStaysSmall_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("most"); // bytes the index may take
+
+    constexpr qsizetype Size = 1024 * 1024;
+    const auto filled = [](const std::function<QByteArray(int)>& lines) {
+        QByteArray bytes = "[Panel 1]\nHP=3\n";
+        for (int i = 0; bytes.size() < Size; ++i)
+            bytes += lines(i);
+        return bytes;
+    };
+    // Names that differ without regard to case: printable ASCII without capitals, "=" and ";".
+    QByteArray letters;
+    for (char c = '!'; c <= '~'; ++c)
+        if ((c < 'A' || c > 'Z') && c != '=' && c != ';')
+            letters += c;
+    const auto name = [letters](int number) {
+        QByteArray text(4, ' ');
+        for (int i = 3; i >= 0; --i, number /= int(letters.size()))
+            text[i] = letters.at(number % letters.size());
+        return text;
+    };
+    QTest::newRow("empty lines") << filled([](int) { return QByteArray("\r\n"); }) << qsizetype(1024);
+    QTest::newRow("one section again and again") << filled([](int) { return QByteArray("[S]\n"); }) << qsizetype(1024);
+    QTest::newRow("one key again and again") << filled([](int) { return QByteArray("k=\n"); }) << qsizetype(1024);
+    QTest::newRow("sections of new names") << filled([&](int i) { return '[' + name(i) + "]\n"; }) << 2 * Size;
+    QTest::newRow("new keys, 66 to a section") << filled([&](int i) {
+        QByteArray text = '[' + name(i) + "]\n";
+        for (const char c : letters)
+            text += c + QByteArray("=\n");
+        return text;
+    }) << 2 * Size;
+}
+
+// The index of a file's sections and keys takes no more than twice the file's bytes for the layouts with the
+// most names, and a few bytes for files that repeat the same name on every line, so that reading a file costs
+// memory of a few times its size.
+void TestIniFile::indexStaysSmall()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, most);
+    const IniFile ini = IniFile::fromBytes(bytes);
+    QVERIFY2(qsizetype(ini.indexBytes()) <= most, qPrintable(QString::number(ini.indexBytes())));
+    QCOMPARE(ini.value(QStringLiteral("Panel 1"), QStringLiteral("HP")), std::optional<QString>(u"3"_s));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

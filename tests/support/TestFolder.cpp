@@ -7,6 +7,13 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TestFolder::TestFolder()
 {
     storage::setProgramFolder(m_dir.path());
@@ -74,4 +81,42 @@ void TestFolder::makeWorkingFolders() const
 QString TestFolder::fixturePath(const QString& fixture)
 {
     return QStringLiteral(TEST_DATA_DIR "/") + fixture;
+}
+
+void TestFolder::writeNamed(const QByteArray& relative, const QByteArray& bytes) const
+{
+    const QByteArray target = QFile::encodeName(path()) + relative;
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write test file %s", target.constData());
+    ::close(fd);
+}
+
+QByteArray TestFolder::readNamed(const QByteArray& relative) const
+{
+    QFile file;
+    const int fd = ::open((QFile::encodeName(path()) + relative).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return file.readAll();
+}
+
+void TestFolder::setModifiedNamed(const QByteArray& relative, qint64 secondsSinceEpoch) const
+{
+    const timespec times[2] = {{secondsSinceEpoch, 0}, {secondsSinceEpoch, 0}};
+    if (::utimensat(AT_FDCWD, (QFile::encodeName(path()) + relative).constData(), times, 0) != 0)
+        qFatal("cannot set the time of test file %s", relative.constData());
+}
+
+QList<QByteArray> TestFolder::namesIn(const QString& relative) const
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(filePath(relative)).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

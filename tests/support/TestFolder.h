@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +30,14 @@ public:
     bool exists(const QString& relative) const;
     // Creates the four working folders.
     void makeWorkingFolders() const;
+
+    // Files named by the system's bytes, which need not be UTF-8 ("ini/K\xE4mpfer.ini" of an older system),
+    // written, read and listed past Qt, which reads every name as UTF-8.
+    void writeNamed(const QByteArray& relative, const QByteArray& bytes) const;
+    QByteArray readNamed(const QByteArray& relative) const;
+    void setModifiedNamed(const QByteArray& relative, qint64 secondsSinceEpoch) const;
+    // The names of the entries in folder relative, as bytes, sorted.
+    QList<QByteArray> namesIn(const QString& relative) const;
 
     static QString fixturePath(const QString& fixture);
 

@@ -84,6 +84,23 @@ TestHttpServer::Response TestHttpServer::trickle(const QByteArray& body, int int
     return r;
 }
 
+TestHttpServer::Response TestHttpServer::chunked(const QByteArray& body, qsizetype chunkSize, qsizetype brokenAfter)
+{
+    QByteArray bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (qsizetype at = 0; at < body.size();) {
+        if (at == brokenAfter) {
+            bytes += "zz\r\n" + body.mid(at) + "\r\n";
+            break;
+        }
+        qsizetype size = std::min(chunkSize, body.size() - at);
+        if (brokenAfter > at)
+            size = std::min(size, brokenAfter - at);
+        bytes += QByteArray::number(size, 16) + "\r\n" + body.mid(at, size) + "\r\n";
+        at += size;
+    }
+    return rawBytes(bytes + "0\r\n\r\n");
+}
+
 TestHttpServer::TestHttpServer(std::optional<QSslConfiguration> tls, QObject* parent) : QObject(parent)
 {
     if (tls) {
@@ -160,6 +177,7 @@ void TestHttpServer::readRequest(QTcpSocket* socket)
     if (headEnd < 0)
         return;
     const QByteArray requestLine = buffer.left(buffer.indexOf("\r\n"));
+    requestHeads.append(buffer.left(headEnd));
     buffer.clear();
     const QList<QByteArray> parts = requestLine.split(' ');
     const QByteArray path = parts.size() > 1 ? parts.at(1) : QByteArray();

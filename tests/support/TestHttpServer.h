@@ -45,6 +45,10 @@ public:
     static Response stalled();
     static Response rawBytes(const QByteArray& bytes);
     static Response trickle(const QByteArray& body, int intervalMs);
+    // body sent chunked in chunks of chunkSize bytes and closed after the last chunk. brokenAfter >= 0: once that
+    // many bytes of the body have gone, the next chunk size is "zz", no hexadecimal number, and the rest of the
+    // body follows as one chunk.
+    static Response chunked(const QByteArray& body, qsizetype chunkSize, qsizetype brokenAfter = -1);
 
     // tls set: an HTTPS server with that configuration (certificate and key).
     explicit TestHttpServer(std::optional<QSslConfiguration> tls = std::nullopt, QObject* parent = nullptr);
@@ -64,6 +68,8 @@ public:
 
     // Request lines received so far, such as "GET /list.csv".
     QList<QByteArray> requests;
+    // The heads of the requests received so far, request line and header lines, without the empty line after them.
+    QList<QByteArray> requestHeads;
 
     // Server configuration with the certificate and key named name (.crt/.key) from the test data folder.
     static QSslConfiguration serverTls(const QString& name);
