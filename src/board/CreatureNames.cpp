@@ -20,25 +20,23 @@ CreatureNames::CreatureNames(QObject* parent) : QStringListModel(parent)
     connect(this, &QAbstractItemModel::dataChanged, this, &CreatureNames::invalidate);
 }
 
-CreatureNames::~CreatureNames()
-{
-    if (m_building.valid())
-        m_building.wait();
-}
+// A build no longer wanted is dropped, not waited for: it stops on its own and frees its index on the worker.
+CreatureNames::~CreatureNames() = default;
 
 void CreatureNames::invalidate()
 {
+    if (m_index && m_index->size() >= BackgroundBuildRows)
+        board::BackgroundJob<board::NameIndex>::freeOnWorker(*QThreadPool::globalInstance(), std::move(*m_index));
     m_index.reset();
-    if (m_building.valid())
-        m_building.wait();
-    m_building = {};
+    m_building.drop();
     if (rowCount() >= BackgroundBuildRows) {
-        m_building = std::async(std::launch::async, [names = stringList()] {
+        m_building.start(*QThreadPool::globalInstance(), [names = stringList()](const std::stop_token& stop) {
             // One index is built at a time: the NPC and the monster lists are set together, and two builders
             // would take both cores from the board window while it paints.
             static std::mutex oneAtATime;
             const std::lock_guard lock(oneAtATime);
-            return board::NameIndex(names);
+            board::stopIfAsked(stop);
+            return board::NameIndex(names, stop);
         });
     }
 }
@@ -47,12 +45,12 @@ bool CreatureNames::isIndexReady() const
 {
     if (m_index)
         return true;
-    return m_building.valid() && m_building.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return m_building.ready() != nullptr;
 }
 
 const board::NameIndex* CreatureNames::readyIndex() const
 {
-    if (m_building.valid() && !isIndexReady())
+    if (m_building.isStarted() && !isIndexReady())
         return nullptr;
     return &names();
 }
@@ -98,9 +96,9 @@ int CreatureNames::completionOf(QStringView typed) const
 const board::NameIndex& CreatureNames::names() const
 {
     if (!m_index) {
-        if (m_building.valid())
-            m_index.emplace(m_building.get());
-        else
+        if (m_building.isStarted())
+            m_index = m_building.take();
+        if (!m_index)
             m_index.emplace(stringList());
     }
     return *m_index;

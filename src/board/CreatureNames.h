@@ -1,10 +1,10 @@
 #pragma once
 
+#include "board/BackgroundJob.h"
 #include "board/NameIndex.h"
 
 #include <QStringListModel>
 
-#include <future>
 #include <optional>
 
 // The names offered by the creature boxes of one row kind, shared by those boxes, with an index that finds a
@@ -12,14 +12,15 @@
 //
 // A large list gets its index built on a worker thread as soon as it is set, while the board is being shown;
 // until it is ready, names are found by going through the list, which a user typing right away would wait for
-// far less than for the index. A small list builds its index when first asked.
+// far less than for the index. A small list builds its index when first asked. A list replaced while its index
+// is being built tells that build to stop without waiting for it.
 class CreatureNames : public QStringListModel {
     Q_OBJECT
 public:
     explicit CreatureNames(QObject* parent = nullptr);
     ~CreatureNames() override;
 
-    // The index of the current names, waiting for it if it is being built.
+    // The index of the current names, waiting for it if it is being built (for tests: the boxes never wait).
     const board::NameIndex& names() const;
     // Whether names() can answer without building or waiting.
     bool isIndexReady() const;
@@ -49,5 +50,5 @@ private:
                                             Argument argument) const;
 
     mutable std::optional<board::NameIndex> m_index;
-    mutable std::future<board::NameIndex> m_building;
+    mutable board::BackgroundJob<board::NameIndex> m_building;
 };

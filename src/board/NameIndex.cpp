@@ -1,5 +1,7 @@
 #include "board/NameIndex.h"
 
+#include "board/Stop.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -39,7 +41,7 @@ bool startsWithCaseless(QStringView name, QStringView prefix)
 
 } // namespace
 
-NameIndex::NameIndex(const QStringList& names) : m_names(names)
+NameIndex::NameIndex(const QStringList& names, const std::stop_token& stop) : m_names(names)
 {
     const qsizetype n = m_names.size();
     m_tree.assign(size_t(2 * n), 0);
@@ -47,8 +49,12 @@ NameIndex::NameIndex(const QStringList& names) : m_names(names)
     for (qsizetype row = 0; row < n; ++row)
         leaves[row] = int(row);
     // Rows stay in list order among equal names, so the first of a run of duplicates is the first in the list.
-    std::stable_sort(leaves, m_tree.end(),
-                     [this](int a, int b) { return compareCaseless(m_names.at(a), m_names.at(b)) < 0; });
+    quint32 comparisons = 0;
+    std::stable_sort(leaves, m_tree.end(), [this, &comparisons, &stop](int a, int b) {
+        if ((++comparisons & 0xffff) == 0)
+            stopIfAsked(stop);
+        return compareCaseless(m_names.at(a), m_names.at(b)) < 0;
+    });
     for (qsizetype i = n - 1; i > 0; --i)
         m_tree[size_t(i)] = std::min(m_tree[size_t(2 * i)], m_tree[size_t(2 * i + 1)]);
 }

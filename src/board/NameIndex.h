@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace board {
 class NameIndex {
 public:
     NameIndex() = default;
-    explicit NameIndex(const QStringList& names);
+    // A build whose stop is asked for ends with board::Stopped.
+    explicit NameIndex(const QStringList& names, const std::stop_token& stop = {});
 
     qsizetype size() const { return m_names.size(); }
 
