@@ -51,8 +51,13 @@ struct BoardWindowContext {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window is built at once, or in steps for a program that builds it while another window is up and must
+    // keep answering: then buildStep() builds a little more (one panel, or part of the rest), each step well
+    // under a frame, until it returns true. Only a window whose building has ended may be used or shown.
+    enum class Building { AtOnce, InSteps };
+    explicit TForm1(QWidget* parent = nullptr, Building building = Building::AtOnce);
     ~TForm1() override;
+    bool buildStep();
 
     // What the board window needs of the other windows, set once by the program.
     void setContext(BoardWindowContext context);
@@ -131,8 +136,10 @@ protected:
 private:
     enum class HitPointStep { Down, Up };
 
-    void createControls();
     void createPanel(int row, int column);
+    // What follows the panels: the index of controls, the names for screen readers, the boxes' lists, the fight.
+    void finishControls();
+    void finishBuilding();
     // Names every control of the panels for screen readers, in the language on the window.
     void nameControlsForScreenReaders();
     // Names a panel's name field or creature box, with the turn when the panel holds it.
@@ -194,6 +201,7 @@ private:
     bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     BoardWindowContext m_context;
+    int m_buildSteps = 0; // taken so far
 
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;
