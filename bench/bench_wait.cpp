@@ -314,10 +314,10 @@ int childBox(const QString& folder)
         std::abort();
     const int runs = 7;
     // Every pick or first keystroke after a board was read meets the completion's caches empty, as here.
-    auto* names = qobject_cast<QStringListModel*>(box->model());
+    auto* names = qobject_cast<CreatureNames*>(box->model());
     if (!names)
         std::abort();
-    const auto forgetCompletions = [names] { names->setStringList(names->stringList()); };
+    const auto forgetCompletions = [names] { names->setNames(names->nameTable()); };
 
     // A pick: the popup is open at the entry, the user clicks it; the panel is filled and repainted.
     const auto pick = [&](int item) {
@@ -615,9 +615,9 @@ int childHeld(const QString& folder)
     const double large = openAndSettle(QStringLiteral("bench"));
     const qsizetype creatures = board.NPC_LIST.size() + board.MONSTER_LIST.size();
     double floor = 0;
-    for (const QList<TCharacter>* list : {&board.NPC_LIST, &board.MONSTER_LIST})
+    for (const board::CreatureList* list : {&board.NPC_LIST, &board.MONSTER_LIST})
         for (qsizetype i = 0; i < list->size(); ++i)
-            floor += double(list->at(i).Name.toUtf8().size()) + 7 * 4;
+            floor += double(list->nameAt(i).toUtf8().size()) + 7 * 4;
     const double small = openAndSettle(QStringLiteral("Abenteuer"));
     const qsizetype few = board.NPC_LIST.size() + board.MONSTER_LIST.size();
     std::printf("held %.1f floor %.1f creatures %lld\n", (large - small) / double(creatures - few),

@@ -342,11 +342,13 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         order = LineCollation::forLocale(collationLocale).order(lines, stop);
     }
 
-    Bestiary result;
-    result.monsters.reserve(monsters);
-    result.npcs.reserve(qsizetype(rows.size()) - monsters);
-    adviseHugePages(result.monsters.constData(), std::size_t(result.monsters.capacity()) * sizeof(TCharacter));
-    adviseHugePages(result.npcs.constData(), std::size_t(result.npcs.capacity()) * sizeof(TCharacter));
+    // The names take at most as many UTF-16 units as their UTF-8 bytes.
+    std::array<std::size_t, 2> nameUnits{};
+    for (const Row& row : rows)
+        nameUnits[row.monster] += row.nameLength;
+    std::array<CreatureList::Builder, 2> lists; // NPCs, monsters
+    lists[0].reserve(rows.size() - std::size_t(monsters), nameUnits[0]);
+    lists[1].reserve(std::size_t(monsters), nameUnits[1]);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i % StopCheckLines == 0)
             stopIfAsked(stop);
@@ -357,12 +359,12 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         if (i + 8 < order.size())
             __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
         const Row& row = rows[std::size_t(order[i])];
-        TCharacter character;
-        character.Name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength)));
-        for (const ValueFacts& value : Values)
-            character.*value.field = row.values[static_cast<std::size_t>(value.value)];
-        (row.monster ? result.monsters : result.npcs).append(std::move(character));
+        lists[row.monster].append(
+            decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength))), row.values);
     }
+    Bestiary result;
+    result.npcs = lists[0].finish();
+    result.monsters = lists[1].finish();
     return result;
 }
 

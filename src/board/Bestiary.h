@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BestiarySettings.h"
+#include "board/CreatureList.h"
 #include "board/TCharacter.h"
 
 #include <QByteArray>
@@ -16,8 +17,8 @@ namespace board {
 // list is in ascending order of its rows' normalised lines (name, kind flag and the seven value cells joined
 // by the separator), compared without regard to case in the collation of a locale.
 struct Bestiary {
-    QList<TCharacter> npcs;
-    QList<TCharacter> monsters;
+    CreatureList npcs;
+    CreatureList monsters;
 
     // Reads bestiary bytes (taken byte for byte; names are UTF-8) with a board's column settings. A read whose
     // stop is asked for ends with board::Stopped.

@@ -3,6 +3,7 @@
 #include "board/AccessibleNames.h"
 #include "board/BestiaryLoad.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureList.h"
 #include "board/HelpWindow.h"
 #include "board/TCharacter.h"
 #include "fight/FightFile.h"
@@ -67,8 +68,8 @@ public:
 
     // The creatures of the bestiary read last, each list sorted: the NPCs offered in row 2, the monsters in rows
     // 3 and 4. Item i + 1 of a creature box shows entry i; item 0 is the blank entry.
-    QList<TCharacter> NPC_LIST;
-    QList<TCharacter> MONSTER_LIST;
+    board::CreatureList NPC_LIST;
+    board::CreatureList MONSTER_LIST;
 
     // The open board file: opened when the window is shown, released by FormClose or the start window.
     storage::IniFile* openBoardFile();
