@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace board {
 
@@ -18,6 +19,14 @@ const std::shared_ptr<const CreatureListData>& noCreatures()
 } // namespace
 
 CreatureList::CreatureList() : m_data(noCreatures()) {}
+
+CreatureList::CreatureList(CreatureList&& other) noexcept : m_data(std::exchange(other.m_data, noCreatures())) {}
+
+CreatureList& CreatureList::operator=(CreatureList&& other) noexcept
+{
+    m_data = std::exchange(other.m_data, noCreatures());
+    return *this;
+}
 
 TCharacter CreatureList::at(qsizetype i) const
 {

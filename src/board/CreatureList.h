@@ -26,6 +26,12 @@ struct CreatureListData {
 class CreatureList {
 public:
     CreatureList();
+    // A list moved from is empty, never without its creatures' storage.
+    CreatureList(const CreatureList&) = default;
+    CreatureList(CreatureList&& other) noexcept;
+    CreatureList& operator=(const CreatureList&) = default;
+    CreatureList& operator=(CreatureList&& other) noexcept;
+    ~CreatureList() = default;
 
     qsizetype size() const { return qsizetype(m_data->values.size()); }
     bool isEmpty() const { return m_data->values.empty(); }
