@@ -10,7 +10,9 @@
 //
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
 //        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
-//                                     bench_wait open <folder>/65536 bench, bench_wait start <folder>/1024, ...
+//                                     bench_wait open <folder>/65536 bench, bench_wait box <folder>/box, ...;
+//                                     the start window alone: bench_start <folder>/1024
+//        bench_wait stalls-only [rounds]  the stalls and the bytes held per creature alone
 #include "GeneratedBestiary.h"
 
 #include "app/VitrackApp.h"
@@ -187,25 +189,15 @@ struct Program {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vitrack.svg")));
         QApplication::setQuitOnLastWindowClosed(false);
         storage::setProgramFolder(folder);
+        // Fights kept by a child are its own: a later child never meets them as a crashed fight to restore.
+        storage::setStateFolder(stateFolder.path());
         // The translations are named after the program, not after this tool.
         ui::Translator::setProgramName(QStringLiteral("vitrack"));
         windows.emplace();
     }
+    QTemporaryDir stateFolder;
     std::optional<VitrackApp> windows;
 };
-
-// Child: process start to the start window painted whole. The empty window's floor is bench_empty, a program of
-// its own that links Qt Widgets alone.
-int childFirstPaint(const QString& folder)
-{
-    Program program(folder);
-    FirstPaint watch(&program.windows->form4(), [] {
-        report("painted", 0, cpuMs());
-        QCoreApplication::quit();
-    });
-    program.windows->start();
-    return QApplication::exec();
-}
 
 // Selects a board in the start window, as a user does by clicking it or with the arrow keys.
 void selectBoard(TForm4& start, const QString& board)
@@ -750,8 +742,6 @@ int main(int argc, char** argv)
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == u"start")
-        return childFirstPaint(args[2]);
     if (args.size() >= 3 && args[1] == u"stalls")
         return childStalls(args[2]);
     if (args.size() >= 3 && args[1] == u"held")
@@ -817,11 +807,25 @@ int main(int argc, char** argv)
             std::printf("bytes per creature at 1,048,576 lines: %s\n", held.constData());
         std::fflush(stdout);
     };
+    const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty");
+    const QString startProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start");
     if (stallsOnly) {
+        // With the first paints beside their floor, nine of each taking turns.
+        Series empty, startWindow;
+        for (int round = 0; round <= 9; ++round) {
+            const auto e = runChild({}, nullptr, emptyProgram);
+            const auto w = runChild({folders[1024]}, nullptr, startProgram);
+            if (round > 0 && e && w) {
+                empty.add(*e);
+                startWindow.add(*w);
+            }
+        }
+        std::printf("start window painted whole %.1f ms (%.1f cpu), empty window %.1f ms (%.1f cpu): ratio %.2f\n",
+                    median(startWindow.wall), median(startWindow.cpu), median(empty.wall), median(empty.cpu),
+                    median(startWindow.wall) / median(empty.wall));
         stallSection();
         return 0;
     }
-    const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty");
     QMap<QString, Series> series;
     const auto run = [&](const QString& key, const QStringList& arguments) {
         if (const auto result = runChild(arguments))
@@ -842,7 +846,12 @@ int main(int argc, char** argv)
         } else {
             runChild({}, nullptr, emptyProgram);
         }
-        maybe(QStringLiteral("start"), {QStringLiteral("start"), folders[1024]});
+        if (keep) {
+            if (const auto result = runChild({folders[1024]}, nullptr, startProgram))
+                series[QStringLiteral("start")].add(*result);
+        } else {
+            runChild({folders[1024]}, nullptr, startProgram);
+        }
         maybe(QStringLiteral("sample"), {QStringLiteral("open"), folders[1024], QStringLiteral("Abenteuer")});
         for (const int lines : OpenSizes) {
             if (lines >= 1048576 && round > (runs + 1) / 2)
