@@ -10,13 +10,18 @@
 //
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
 //        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
-//                                     bench_wait open <folder>/65536 bench, bench_wait start <folder>/1024, ...
+//                                     bench_wait open <folder>/65536 bench, bench_wait box <folder>/box, ...;
+//                                     the start window alone: bench_start <folder>/1024
+//        bench_wait stalls-only [rounds]  the stalls and the bytes held per creature alone
 #include "GeneratedBestiary.h"
 
 #include "app/VitrackApp.h"
+#include "appearance/TForm2.h"
 #include "board/BestiaryLoad.h"
+#include "board/BestiaryPreload.h"
 #include "board/BestiarySettings.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureNames.h"
 #include "board/LineCollation.h"
 #include "board/TForm1.h"
 #include "start/TForm4.h"
@@ -41,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -92,7 +98,9 @@ void report(const char* what, double wallMs, double cpu)
     std::fflush(stdout);
 }
 
-// Calls done once the watched widget's first paint event has been delivered to it.
+// Calls done once the watched window has been painted whole, its children included: the window's first paint
+// event starts a paint pass that paints the children after it and puts the pixels on the screen; done is queued
+// there and so runs right after that pass.
 class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget* widget, std::function<void()> done) : m_done(std::move(done))
@@ -106,15 +114,71 @@ protected:
         if (event->type() != QEvent::Paint || !m_done)
             return false;
         watched->removeEventFilter(this);
-        watched->event(event); // the window's own painting, inside the paint pass that asked for it
-        const auto done = std::move(m_done);
-        m_done = nullptr;
-        done();
-        return true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const auto done = std::move(m_done);
+                m_done = nullptr;
+                done();
+            },
+            Qt::QueuedConnection);
+        return false;
     }
 
 private:
     std::function<void()> m_done;
+};
+
+// The longest gap between two turns of the event loop while it runs: a timer asks for a turn every millisecond
+// and notes how long each one took to come.
+class StallMeter : public QObject {
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_largest = 0;
+        m_largestCpu = 0;
+        m_last = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNs();
+        m_timer.start(1);
+    }
+    // The largest gap since start, in ms; the meter goes on.
+    double largest()
+    {
+        tick();
+        return double(m_largest) / 1e6;
+    }
+    // The most processor time the window's thread took within one gap, in ms: what the gap would be on a machine
+    // that runs nothing else.
+    double largestCpu() const { return double(m_largestCpu) / 1e6; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        m_largest = std::max(m_largest, now - m_last);
+        m_largestCpu = std::max(m_largestCpu, cpu - m_lastCpu);
+        m_last = now;
+        m_lastCpu = cpu;
+    }
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_largest = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_largestCpu = 0;
 };
 
 // The program's start-up as main() runs it, on a program folder.
@@ -125,34 +189,15 @@ struct Program {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/vitrack.svg")));
         QApplication::setQuitOnLastWindowClosed(false);
         storage::setProgramFolder(folder);
+        // Fights kept by a child are its own: a later child never meets them as a crashed fight to restore.
+        storage::setStateFolder(stateFolder.path());
         // The translations are named after the program, not after this tool.
         ui::Translator::setProgramName(QStringLiteral("vitrack"));
         windows.emplace();
     }
+    QTemporaryDir stateFolder;
     std::optional<VitrackApp> windows;
 };
-
-// Child: process start to the first paint of an empty window or of the start window.
-int childFirstPaint(bool empty, const QString& folder)
-{
-    if (empty) {
-        QWidget window;
-        window.resize(400, 300);
-        FirstPaint watch(&window, [] {
-            report("painted", 0, cpuMs());
-            QCoreApplication::quit();
-        });
-        window.show();
-        return QApplication::exec();
-    }
-    Program program(folder);
-    FirstPaint watch(&program.windows->form4(), [] {
-        report("painted", 0, cpuMs());
-        QCoreApplication::quit();
-    });
-    program.windows->start();
-    return QApplication::exec();
-}
 
 // Selects a board in the start window, as a user does by clicking it or with the arrow keys.
 void selectBoard(TForm4& start, const QString& board)
@@ -261,10 +306,10 @@ int childBox(const QString& folder)
         std::abort();
     const int runs = 7;
     // Every pick or first keystroke after a board was read meets the completion's caches empty, as here.
-    auto* names = qobject_cast<QStringListModel*>(box->model());
+    auto* names = qobject_cast<CreatureNames*>(box->model());
     if (!names)
         std::abort();
-    const auto forgetCompletions = [names] { names->setStringList(names->stringList()); };
+    const auto forgetCompletions = [names] { names->setNames(names->nameTable()); };
 
     // A pick: the popup is open at the entry, the user clicks it; the panel is filled and repainted.
     const auto pick = [&](int item) {
@@ -370,6 +415,209 @@ int childBox(const QString& folder)
     return 0;
 }
 
+// The boards of the stall child: two of 65,536 and two of 1,048,576 lines, taking turns in the list, each with
+// a bestiary of its own, and one of 65,536 monsters for the creature box.
+const std::pair<const char*, int> StallBoards[] = {
+    {"s1", 65536}, {"s2", 1048576}, {"s3", 65536}, {"s4", 1048576}, {"sbox", BoxEntries + 1}};
+
+// Child: the longest stall of the window during each thing a user does, one after the other in one process as a
+// user does them. Prints "stall <what> <ms>" lines and ends with "stalls done".
+int childStalls(const QString& folder)
+{
+    Program program(folder);
+    StallMeter meter;
+    const auto say = [&meter](const char* what, double ms) {
+        std::printf("stall %s %.3f %.3f\n", what, ms, meter.largestCpu());
+        std::fflush(stdout);
+    };
+    // Runs the event loop for ms, the meter going.
+    const auto runFor = [](int ms) { QTest::qWait(ms); };
+    // Runs action from the event loop, as an event of the user's, then the loop for settleMs more; the stall
+    // is the longest gap from the action to the end.
+    const auto measure = [&](const char* what, const std::function<void()>& action, int settleMs) {
+        meter.start();
+        QTimer::singleShot(0, action);
+        runFor(settleMs);
+        say(what, meter.largest());
+    };
+    // Does action every everyMs, count times, the meter going throughout.
+    const auto repeat = [&](const char* what, int count, int everyMs, const std::function<void(int)>& action) {
+        meter.start();
+        for (int i = 0; i < count; ++i) {
+            QTimer::singleShot(0, [&action, i] { action(i); });
+            runFor(everyMs);
+        }
+        runFor(300);
+        say(what, meter.largest());
+    };
+
+    TForm4& start = program.windows->form4();
+    bool painted = false;
+    FirstPaint startPainted(&start, [&] {
+        painted = true;
+        meter.start();
+    });
+    program.windows->start();
+    while (!painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // What follows the first paint: the board and setup windows built, the read ahead started.
+    runFor(500);
+    say("after_first_paint", meter.largest());
+    board::BestiaryPreload& readAhead = program.windows->bestiaryReadAhead();
+    const auto readAheadEnded = [&] {
+        while (readAhead.isReading())
+            runFor(20);
+    };
+
+    QListWidget* list = start.ListBox1;
+    list->setFocus();
+    list->setCurrentRow(0);
+    readAheadEnded();
+    // The list holds the sample board and the five stall boards; Down and Up walk the first five.
+    const auto walk = [list](int i) { QTest::keyClick(list, (i / 4) % 2 == 0 ? Qt::Key_Down : Qt::Key_Up); };
+    repeat("select_every_100ms", 16, 100, walk);
+    readAheadEnded();
+    repeat("select_key_repeat", 32, 33, walk);
+    readAheadEnded();
+
+    // Enter on a board of 65,536 lines whose bestiary was read ahead, then Ctrl+I, then the same for 1,048,576.
+    TForm1& board = program.windows->form1();
+    const auto openBoard = [&](const char* what, const QString& name) {
+        selectBoard(start, name);
+        readAheadEnded();
+        runFor(300);
+        measure(
+            what, [list] { QTest::keyClick(list, Qt::Key_Return); }, 500);
+        if (!board.isVisible() || !board.boardLoaded())
+            std::abort();
+    };
+    const auto backToStart = [&](const char* what) {
+        measure(
+            what, [&board] { QTest::keyClick(&board, Qt::Key_I, Qt::ControlModifier); }, 500);
+        if (board.isVisible() || !start.isVisible())
+            std::abort();
+    };
+    openBoard("enter_65536", QStringLiteral("s1"));
+    backToStart("ctrl_i_65536");
+    openBoard("enter_1048576", QStringLiteral("s2"));
+    backToStart("ctrl_i_1048576");
+
+    // A language switch in the start window: English, then German again.
+    auto* languages = start.findControl<QComboBox>(u"ComboBoxEx1");
+    const auto pickLanguage = [&](const char* what, int index) {
+        languages->showPopup();
+        runFor(200);
+        QAbstractItemView* view = languages->view();
+        view->setCurrentIndex(view->model()->index(index, 0));
+        measure(
+            what, [view] { QTest::keyClick(view, Qt::Key_Return); }, 500);
+    };
+    pickLanguage("language_english", 1);
+    pickLanguage("language_german", 0);
+
+    // The creature box of 65,536 entries: its list opened the first time, typing, a pick.
+    openBoard("enter_box", QStringLiteral("sbox"));
+    runFor(1500); // the name index is built meanwhile
+    constexpr int row = board::NpcRow + 1;
+    auto* box = board.findControl<QComboBox>(board::creatureBoxName(row, 1));
+    if (!box || box->count() != BoxEntries)
+        std::abort();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    const QPoint arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center();
+    measure(
+        "list_first_open", [box, arrow] { QTest::mouseClick(box, Qt::LeftButton, {}, arrow); }, 500);
+    QAbstractItemView* view = box->view();
+    if (!view->isVisible())
+        std::abort();
+    const int item = BoxEntries / 2;
+    view->scrollTo(view->model()->index(item, 0));
+    runFor(300);
+    measure(
+        "pick",
+        [view, item] {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(item, 0)).center());
+        },
+        500);
+    if (box->currentIndex() != item)
+        std::abort();
+    box->lineEdit()->clear();
+    box->setFocus();
+    repeat("typing", 6, 150, [box](int i) { QTest::keyClick(box, "yrw"[i % 3]); });
+
+    // Ctrl+S: the setup window, closed again after a while.
+    measure(
+        "ctrl_s",
+        [&] {
+            QTimer::singleShot(300, [&program] { program.windows->form2().reject(); });
+            QTest::keyClick(&board, Qt::Key_S, Qt::ControlModifier);
+        },
+        800);
+
+    // An arrow clicked ten times a second.
+    QWidget* up = board.findControl(board::arrowName(board::Direction::Up, board::PlayerRow, 1));
+    repeat("arrow_10_per_second", 20, 100, [up](int) { QTest::mouseClick(up, Qt::LeftButton); });
+
+    std::printf("stalls done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// The heap in use, mapped blocks included.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+// Child: the bytes the program holds for each creature of a bestiary of 1,048,576 lines while its board is open
+// and the boxes' name indexes are built, against the compact floor (the name in UTF-8 and seven 32-bit values).
+// The heap with the sample board open (a few creatures) is taken off.
+int childHeld(const QString& folder)
+{
+    Program program(folder);
+    program.windows->start();
+    QTest::qWait(300);
+    TForm1& board = program.windows->form1();
+    const auto openAndSettle = [&](const QString& name) {
+        selectBoard(program.windows->form4(), name);
+        while (program.windows->bestiaryReadAhead().isReading())
+            QTest::qWait(20);
+        QTest::keyClick(program.windows->form4().ListBox1, Qt::Key_Return);
+
+        if (!board.isVisible())
+            std::abort();
+        for (int row : {board::NpcRow, board::NpcRow + 1}) {
+            auto* names =
+                qobject_cast<CreatureNames*>(board.findControl<QComboBox>(board::creatureBoxName(row, 1))->model());
+            // A small list builds its index when first asked.
+            while (!names->isIndexReady() && names->rowCount() >= 4096)
+                QTest::qWait(20);
+        }
+        // Lists let go on workers are gone by now.
+        QTest::qWait(500);
+        malloc_trim(0);
+        const double heap = heapBytes();
+        QTest::keyClick(&board, Qt::Key_I, Qt::ControlModifier);
+        return heap;
+    };
+    const double large = openAndSettle(QStringLiteral("bench"));
+    const qsizetype creatures = board.NPC_LIST.size() + board.MONSTER_LIST.size();
+    double floor = 0;
+    for (const board::CreatureList* list : {&board.NPC_LIST, &board.MONSTER_LIST})
+        for (qsizetype i = 0; i < list->size(); ++i)
+            floor += double(list->nameAt(i).toUtf8().size()) + 7 * 4;
+    const double small = openAndSettle(QStringLiteral("Abenteuer"));
+    const qsizetype few = board.NPC_LIST.size() + board.MONSTER_LIST.size();
+    std::printf("held %.1f floor %.1f creatures %lld\n", (large - small) / double(creatures - few),
+                floor / double(creatures), static_cast<long long>(creatures));
+    std::fflush(stdout);
+    return 0;
+}
+
 // A program folder with the sample board and translations, and one generated board per bestiary size.
 bool layOutFolder(const QString& root, int lines, bool monstersOnly)
 {
@@ -390,6 +638,26 @@ bool layOutFolder(const QString& root, int lines, bool monstersOnly)
     return ok;
 }
 
+// A program folder with the sample board and translations and the stall child's boards, each on a bestiary
+// of its own.
+bool layOutStallFolder(const QString& root)
+{
+    bool ok = layOutFolder(root, 1024, false);
+    for (const auto& [name, lines] : StallBoards) {
+        const QByteArray board(name);
+        QFile csv(root + QStringLiteral("/csv/") + QString::fromLatin1(name) + QStringLiteral(".csv"));
+        QFile ini(root + QStringLiteral("/ini/") + QString::fromLatin1(name) + QStringLiteral(".ini"));
+        const bool monstersOnly = board == "sbox";
+        ok = ok && csv.open(QIODevice::WriteOnly) &&
+             csv.write(bench::generateBestiary(lines - 1, monstersOnly) + "Monster;Einzig " + board +
+                       ";1;2;3;4;5;6;7\n") > 0 &&
+             ini.open(QIODevice::WriteOnly) &&
+             ini.write("[CSV Reading Defaults]\nCSV Filename=" + board +
+                       ".csv\nCheck Monster=Monster\nCheck Monster COL=0\n[Panel 1]\nName=Alrik\nHP=30\n") > 0;
+    }
+    return ok;
+}
+
 struct Result {
     double wall = 0;
     double cpu = 0;
@@ -398,14 +666,15 @@ struct Result {
 
 // Runs one child; its wall time is the child's own for "opened" and "read", and the whole process's life up to
 // its report for a first paint.
-std::optional<Result> runChild(const QStringList& arguments, QByteArray* line = nullptr)
+std::optional<Result> runChild(const QStringList& arguments, QByteArray* line = nullptr,
+                               const QString& program = QCoreApplication::applicationFilePath())
 {
     QProcess child;
     // Warnings of a child that quits in the middle of painting say nothing about the figures.
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program, arguments);
     QByteArray out;
     while (!out.contains('\n') && child.waitForReadyRead(120000))
         out += child.readAllStandardOutput();
@@ -424,6 +693,29 @@ std::optional<Result> runChild(const QStringList& arguments, QByteArray* line = 
     if (parts[0] == "painted")
         result.wall = elapsed;
     return result;
+}
+
+// Runs the stall child on folder; what it reports, by action.
+QMap<QString, double> runStalls(const QString& folder)
+{
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("stalls"), folder});
+    QByteArray out;
+    while (!out.contains("stalls done") && child.waitForReadyRead(300000))
+        out += child.readAllStandardOutput();
+    child.waitForFinished(60000);
+    QMap<QString, double> stalls;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 4 && parts[0] == "stall") {
+            stalls[QString::fromLatin1(parts[1])] = parts[2].toDouble();
+            stalls[QString::fromLatin1(parts[1]) + QStringLiteral(" (cpu)")] = parts[3].toDouble();
+        }
+    }
+    if (!out.contains("stalls done"))
+        std::fprintf(stderr, "the stall child did not finish\n");
+    return stalls;
 }
 
 struct Series {
@@ -450,10 +742,10 @@ int main(int argc, char** argv)
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == u"empty")
-        return childFirstPaint(true, {});
-    if (args.size() >= 3 && args[1] == u"start")
-        return childFirstPaint(false, args[2]);
+    if (args.size() >= 3 && args[1] == u"stalls")
+        return childStalls(args[2]);
+    if (args.size() >= 3 && args[1] == u"held")
+        return childHeld(args[2]);
     if (args.size() >= 4 && args[1] == u"open")
         return childOpen(args[2], args[3], args.size() >= 5 ? args[4].toInt() : SelectedBeforeEnterMs);
     if (args.size() >= 3 && args[1] == u"read")
@@ -467,10 +759,16 @@ int main(int argc, char** argv)
         for (const int lines : OpenSizes)
             if (!layOutFolder(args[2] + u'/' + QString::number(lines), lines, false))
                 return 1;
-        return layOutFolder(args[2] + QStringLiteral("/box"), BoxEntries + 1, true) ? 0 : 1;
+        return layOutFolder(args[2] + QStringLiteral("/box"), BoxEntries + 1, true) &&
+                       layOutStallFolder(args[2] + QStringLiteral("/stalls"))
+                   ? 0
+                   : 1;
     }
+    // Only the stalls and the bytes held: bench_wait stalls-only [rounds]
+    const bool stallsOnly = args.size() >= 2 && args[1] == u"stalls-only";
 
-    const int runs = args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
+    const int runs = stallsOnly ? 0 : args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
+    const int stallRounds = stallsOnly && args.size() >= 3 ? std::max(1, args[2].toInt()) : 3;
     const QString platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
     std::printf("What a user waits for (%s; medians of %d interleaved runs; wall ms, cpu ms in brackets)\n",
                 qPrintable(platform.isEmpty() ? QStringLiteral("xcb") : platform), runs);
@@ -487,6 +785,47 @@ int main(int argc, char** argv)
     if (!layOutFolder(boxFolder, BoxEntries + 1, true))
         return 1;
 
+    const QString stallFolder = root.filePath(QStringLiteral("stalls"));
+    if (!layOutStallFolder(stallFolder))
+        return 1;
+    // The stalls: the worst of each action over the rounds, and their median; the bytes held per creature.
+    const auto stallSection = [&] {
+        QMap<QString, std::vector<double>> stalls;
+        QStringList order;
+        for (int round = 0; round < stallRounds; ++round) {
+            const QMap<QString, double> one = runStalls(stallFolder);
+            for (auto it = one.begin(); it != one.end(); ++it)
+                stalls[it.key()].push_back(it.value());
+        }
+        std::printf("largest stall of the window per action (ms; frame 16.7), median and worst of %d rounds\n",
+                    stallRounds);
+        for (auto it = stalls.begin(); it != stalls.end(); ++it)
+            std::printf("  %-22s %8.1f %8.1f\n", qPrintable(it.key()), median(it.value()),
+                        *std::max_element(it.value().begin(), it.value().end()));
+        QByteArray held;
+        if (runChild({QStringLiteral("held"), folders[1048576]}, &held))
+            std::printf("bytes per creature at 1,048,576 lines: %s\n", held.constData());
+        std::fflush(stdout);
+    };
+    const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty");
+    const QString startProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start");
+    if (stallsOnly) {
+        // With the first paints beside their floor, nine of each taking turns.
+        Series empty, startWindow;
+        for (int round = 0; round <= 9; ++round) {
+            const auto e = runChild({}, nullptr, emptyProgram);
+            const auto w = runChild({folders[1024]}, nullptr, startProgram);
+            if (round > 0 && e && w) {
+                empty.add(*e);
+                startWindow.add(*w);
+            }
+        }
+        std::printf("start window painted whole %.1f ms (%.1f cpu), empty window %.1f ms (%.1f cpu): ratio %.2f\n",
+                    median(startWindow.wall), median(startWindow.cpu), median(empty.wall), median(empty.cpu),
+                    median(startWindow.wall) / median(empty.wall));
+        stallSection();
+        return 0;
+    }
     QMap<QString, Series> series;
     const auto run = [&](const QString& key, const QStringList& arguments) {
         if (const auto result = runChild(arguments))
@@ -501,8 +840,18 @@ int main(int argc, char** argv)
             else
                 runChild(arguments);
         };
-        maybe(QStringLiteral("empty"), {QStringLiteral("empty")});
-        maybe(QStringLiteral("start"), {QStringLiteral("start"), folders[1024]});
+        if (keep) {
+            if (const auto result = runChild({}, nullptr, emptyProgram))
+                series[QStringLiteral("empty")].add(*result);
+        } else {
+            runChild({}, nullptr, emptyProgram);
+        }
+        if (keep) {
+            if (const auto result = runChild({folders[1024]}, nullptr, startProgram))
+                series[QStringLiteral("start")].add(*result);
+        } else {
+            runChild({folders[1024]}, nullptr, startProgram);
+        }
         maybe(QStringLiteral("sample"), {QStringLiteral("open"), folders[1024], QStringLiteral("Abenteuer")});
         for (const int lines : OpenSizes) {
             if (lines >= 1048576 && round > (runs + 1) / 2)
@@ -575,5 +924,6 @@ int main(int argc, char** argv)
                     v["key_later"] / v["scan_end"]);
         std::printf("  peak %.1f MiB  ratio %.2f\n", v["peak"], v["peak"] / emptyPeak);
     }
+    stallSection();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 
 VitrackApp::VitrackApp()
@@ -25,6 +26,7 @@ VitrackApp::~VitrackApp()
 {
     // The start window, built first, goes last.
     Form2.reset();
+    m_boardBuilding.reset();
     Form1.reset();
     Form4.reset();
 }
@@ -32,13 +34,34 @@ VitrackApp::~VitrackApp()
 TForm1& VitrackApp::form1()
 {
     if (!Form1) {
-        Form1 = std::make_unique<TForm1>();
-        Form1->setContext(boardWindowContext());
-        if (m_boardPosition)
-            Form1->move(*m_boardPosition);
-        ui::Translator::applyLanguageInEffect(Form1.get());
+        if (!m_boardBuilding)
+            m_boardBuilding = std::make_unique<TForm1>(nullptr, TForm1::Building::InSteps);
+        while (!m_boardBuilding->buildStep()) {
+        }
+        boardWindowBuilt();
     }
     return *Form1;
+}
+
+void VitrackApp::buildBoardWindowStep()
+{
+    if (Form1)
+        return;
+    if (!m_boardBuilding)
+        m_boardBuilding = std::make_unique<TForm1>(nullptr, TForm1::Building::InSteps);
+    else if (m_boardBuilding->buildStep())
+        return boardWindowBuilt();
+    // The next step comes after whatever the user did meanwhile.
+    QTimer::singleShot(0, this, [this] { buildBoardWindowStep(); });
+}
+
+void VitrackApp::boardWindowBuilt()
+{
+    Form1 = std::move(m_boardBuilding);
+    Form1->setContext(boardWindowContext());
+    if (m_boardPosition)
+        Form1->move(*m_boardPosition);
+    ui::Translator::applyLanguageInEffect(Form1.get());
 }
 
 TForm2& VitrackApp::form2()
@@ -135,13 +158,13 @@ bool VitrackApp::eventFilter(QObject* watched, QEvent* event)
         m_startWindowPainted = true;
         // The hidden windows and the collation that sorts bestiaries take some milliseconds to set up: they are
         // made once the start window is on the screen, while the user chooses a board, not before it shows and
-        // not when the board opens.
-        QTimer::singleShot(0, this, [this] {
-            form1();
-            form2();
-        });
-        QTimer::singleShot(0, this, [] { board::LineCollation::forLocale(QLocale::system().collation()); });
+        // not when the board opens. The read ahead starts first, on its worker; the collation is made on a worker
+        // too, and the board window in steps.
         QTimer::singleShot(0, this, [this] { readAheadSelectedBoard(); });
+        QThreadPool::globalInstance()->start(
+            [locale = QLocale::system().collation()] { board::LineCollation::forLocale(locale); });
+        QTimer::singleShot(0, this, [this] { buildBoardWindowStep(); });
+        QTimer::singleShot(0, this, [this] { form2(); });
     }
     return false;
 }

@@ -24,7 +24,9 @@ struct StartWindowContext;
 // The start window is built at once. The hidden board and setup windows are built right after the start
 // window's first paint, so the user sees the start window sooner, or earlier when something needs them; a
 // window built late gets its context and the interface language in effect, and looks and behaves as if it had
-// been built with the start window.
+// been built with the start window. The board window is built there in steps through the event loop, each well
+// under a frame, so that the start window answers keys and clicks meanwhile; it is seen by nothing until it is
+// whole, and form1() finishes it at once when it is needed before.
 //
 // While the start window is open, the bestiary of the board selected there is read ahead on a worker thread, so
 // that Enter finds it read; the board window takes it only when it is true to the file.
@@ -61,6 +63,10 @@ private:
     std::unique_ptr<TForm4> Form4;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
+    // The board window while it is built in steps; it becomes Form1 when whole.
+    std::unique_ptr<TForm1> m_boardBuilding;
+    void buildBoardWindowStep();
+    void boardWindowBuilt();
     // Where the start window placed the board window before it was built.
     std::optional<QPoint> m_boardPosition;
 

@@ -2,6 +2,7 @@
 
 #include "board/HugePages.h"
 #include "board/LineCollation.h"
+#include "board/Stop.h"
 
 #include <QByteArray>
 
@@ -227,20 +228,24 @@ int Bestiary::toValue(QByteArrayView cell)
     return int(negative ? -magnitude : magnitude);
 }
 
-Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings, const QLocale& collationLocale)
+Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings, const QLocale& collationLocale,
+                         const std::stop_token& stop)
 {
-    return parse(bytes, nullptr, settings, collationLocale);
+    return parse(bytes, nullptr, settings, collationLocale, stop);
 }
 
-Bestiary Bestiary::parse(QByteArray&& bytes, const BestiarySettings& settings, const QLocale& collationLocale)
+Bestiary Bestiary::parse(QByteArray&& bytes, const BestiarySettings& settings, const QLocale& collationLocale,
+                         const std::stop_token& stop)
 {
     QByteArray owned = std::move(bytes);
-    return parse(owned, &owned, settings, collationLocale);
+    return parse(owned, &owned, settings, collationLocale, stop);
 }
 
 Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const BestiarySettings& settings,
-                         const QLocale& collationLocale)
+                         const QLocale& collationLocale, const std::stop_token& stop)
 {
+    // A read no longer wanted is looked for between blocks of this many lines.
+    constexpr std::size_t StopCheckLines = 4096;
     const QByteArray separator = settings.separator.isEmpty() ? QByteArray(";") : settings.separator.toUtf8();
     const QByteArray monsterMark = [&] {
         QByteArray mark = trimmed(settings.checkMonster.toUtf8()).toByteArray();
@@ -285,7 +290,9 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
     qsizetype nextCr = -1;
     qsizetype nextLf = -1;
     qsizetype pos = 0;
-    while (usable && pos < n) {
+    for (std::size_t lineCount = 1; usable && pos < n; ++lineCount) {
+        if (lineCount % StopCheckLines == 0)
+            stopIfAsked(stop);
         if (nextCr < pos)
             nextCr = find('\r', pos);
         if (nextLf < pos)
@@ -332,15 +339,19 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
             const std::size_t end = i + 1 < rows.size() ? rows[i + 1].lineOffset : normalised.size();
             lines.emplace_back(normalised.data() + rows[i].lineOffset, qsizetype(end - rows[i].lineOffset));
         }
-        order = LineCollation::forLocale(collationLocale).order(lines);
+        order = LineCollation::forLocale(collationLocale).order(lines, stop);
     }
 
-    Bestiary result;
-    result.monsters.reserve(monsters);
-    result.npcs.reserve(qsizetype(rows.size()) - monsters);
-    adviseHugePages(result.monsters.constData(), std::size_t(result.monsters.capacity()) * sizeof(TCharacter));
-    adviseHugePages(result.npcs.constData(), std::size_t(result.npcs.capacity()) * sizeof(TCharacter));
+    // The names take at most as many UTF-16 units as their UTF-8 bytes.
+    std::array<std::size_t, 2> nameUnits{};
+    for (const Row& row : rows)
+        nameUnits[row.monster] += row.nameLength;
+    std::array<CreatureList::Builder, 2> lists; // NPCs, monsters
+    lists[0].reserve(rows.size() - std::size_t(monsters), nameUnits[0]);
+    lists[1].reserve(std::size_t(monsters), nameUnits[1]);
     for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i % StopCheckLines == 0)
+            stopIfAsked(stop);
         // Sorted order visits the rows at random: ask for a row some steps ahead, and for the name of a row
         // asked for earlier.
         if (i + 16 < order.size())
@@ -348,12 +359,12 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
         if (i + 8 < order.size())
             __builtin_prefetch(normalised.data() + rows[std::size_t(order[i + 8])].lineOffset);
         const Row& row = rows[std::size_t(order[i])];
-        TCharacter character;
-        character.Name = decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength)));
-        for (const ValueFacts& value : Values)
-            character.*value.field = row.values[static_cast<std::size_t>(value.value)];
-        (row.monster ? result.monsters : result.npcs).append(std::move(character));
+        lists[row.monster].append(
+            decodeUtf8(QByteArrayView(normalised.data() + row.lineOffset, qsizetype(row.nameLength))), row.values);
     }
+    Bestiary result;
+    result.npcs = lists[0].finish();
+    result.monsters = lists[1].finish();
     return result;
 }
 

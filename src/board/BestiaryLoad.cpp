@@ -8,16 +8,56 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <limits>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace board {
 
-BestiaryLoad::Content BestiaryLoad::contentOf(QByteArrayView bytes)
+namespace {
+
+// A write within this many seconds of a stamp may leave the file's times as the stamp has them: file systems
+// keep times in steps of a clock tick, and some in steps of two seconds.
+constexpr qint64 TimeStepSeconds = 3;
+
+qint64 nanoseconds(const timespec& time)
 {
-    return {bytes.size(), qHash(bytes, size_t(0x5eed))};
+    return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_nsec);
 }
 
-BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale, Content* content)
+BestiaryLoad::FileStamp stampOf(const struct stat& status)
+{
+    BestiaryLoad::FileStamp stamp;
+    stamp.size = qint64(status.st_size);
+    stamp.modifiedNs = nanoseconds(status.st_mtim);
+    stamp.changedNs = nanoseconds(status.st_ctim);
+    stamp.inode = quint64(status.st_ino);
+    stamp.device = quint64(status.st_dev);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    stamp.recent = std::max(stamp.modifiedNs, stamp.changedNs) > nanoseconds(now) - TimeStepSeconds * 1000000000;
+    return stamp;
+}
+
+} // namespace
+
+std::optional<BestiaryLoad::FileStamp> BestiaryLoad::FileStamp::of(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return stampOf(status);
+}
+
+BestiaryLoad::Content BestiaryLoad::contentOf(QByteArrayView bytes)
+{
+    return {bytes.size(), qHash(bytes, size_t(0x5eed)), {}};
+}
+
+BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale& collationLocale, Content* content,
+                                const std::stop_token& stop)
 {
     BestiaryLoad result;
     const std::optional<QString> name = bestiaryRelativePath(settings.csvFilename);
@@ -51,6 +91,9 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         result.reason = std::move(*reason);
         return result;
     }
+    // Taken before the read, so that a write during the read changes the stamp.
+    struct stat status {};
+    const bool stamped = content && ::fstat(file.handle(), &status) == 0;
     // A file that grows while it is read is held to the limit too: one byte past it shows that it did.
     QByteArray bytes = storage::readOpenFile(file, MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
@@ -61,9 +104,12 @@ BestiaryLoad BestiaryLoad::load(const BestiarySettings& settings, const QLocale&
         result.reason = storage::Message(storage::texts::LargerThanMiB).arg(MaxFileSize / (1024 * 1024));
         return result;
     }
-    if (content)
+    if (content) {
         *content = contentOf(bytes);
-    result.bestiary = Bestiary::parse(std::move(bytes), settings, collationLocale);
+        if (stamped)
+            content->stamp = stampOf(status);
+    }
+    result.bestiary = Bestiary::parse(std::move(bytes), settings, collationLocale, stop);
     result.status = Loaded;
     return result;
 }

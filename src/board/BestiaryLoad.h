@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+#include <stop_token>
+
 namespace board {
 
 // Reads a board's bestiary file from the csv folder (or a folder below it) and says what became of it.
@@ -26,18 +29,40 @@ struct BestiaryLoad {
     storage::Message reason; // why an existing file could not be read
     Bestiary bestiary;       // Loaded only
 
-    // What a file held, to tell whether it still holds the same: its size and a hash of its bytes.
+    // What the file system said of a file: any write, rename or replacement changes it, unless the file was
+    // written so shortly before the stamp was taken that a later write may fall within the same step of the file
+    // system's clock (recent); then only its bytes can tell.
+    struct FileStamp {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool recent = true;
+        bool sameFileAs(const FileStamp& other) const
+        {
+            return size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs &&
+                   inode == other.inode && device == other.device;
+        }
+        // The stamp of a regular file by its path; nullopt for anything else or no file.
+        static std::optional<FileStamp> of(const QString& path);
+    };
+
+    // What a file held, to tell whether it still holds the same: its size and a hash of its bytes, and the stamp
+    // it had when it was opened for the read.
     struct Content {
         qint64 size = -1;
         size_t hash = 0;
-        bool operator==(const Content&) const = default;
+        FileStamp stamp;
+        bool sameBytesAs(const Content& other) const { return size == other.size && hash == other.hash; }
     };
     static Content contentOf(QByteArrayView bytes);
 
-    // With content, a file that was read has what it held stored there.
+    // With content, a file that was read has what it held stored there. A load whose stop is asked for ends with
+    // board::Stopped.
     static BestiaryLoad load(const BestiarySettings& settings,
-                             const QLocale& collationLocale = QLocale::system().collation(),
-                             Content* content = nullptr);
+                             const QLocale& collationLocale = QLocale::system().collation(), Content* content = nullptr,
+                             const std::stop_token& stop = {});
 };
 
 } // namespace board

@@ -5,104 +5,166 @@
 
 #include <QFile>
 
-#include <future>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace board {
 
 namespace {
 
-struct Outcome {
-    // Handed out once, to the board window's thread, after the worker has ended.
-    mutable std::optional<storage::IniFile> boardFile;
-    BestiarySettings settings;
-    BestiaryLoad load;
-    BestiaryLoad::Content content;
+// The test seam that holds reads before they read.
+struct Hold {
+    std::mutex mutex;
+    std::condition_variable_any released;
+    bool held = false;
 };
 
-Outcome readAhead(const QString& boardFilePath, const QLocale& collationLocale)
+Hold& hold()
 {
-    Outcome outcome;
-    try {
-        outcome.boardFile.emplace(boardFilePath);
-        outcome.settings = BestiarySettings::fromBoardFile(*outcome.boardFile);
-        outcome.load = BestiaryLoad::load(outcome.settings, collationLocale, &outcome.content);
-    } catch (...) {
-        // Whatever went wrong is met again, and reported, when the board opens.
-        outcome.load = BestiaryLoad();
-    }
-    return outcome;
+    static Hold instance;
+    return instance;
 }
 
-// Whether the file still holds what was read; a larger file is not read at all.
+std::atomic<int> stopped{0};
+
+// Whether the file still holds what was read: a file whose stamp changed does not; one whose stamp is the same
+// does, unless it was written so shortly before it was read that its times cannot tell, when its bytes are
+// compared. A larger file is not read at all.
 bool holdsTheSame(const QString& path, const BestiaryLoad::Content& content)
 {
+    const std::optional<BestiaryLoad::FileStamp> stamp = BestiaryLoad::FileStamp::of(path);
+    if (!stamp || !stamp->sameFileAs(content.stamp))
+        return false;
+    if (!content.stamp.recent)
+        return true;
     QFile file(path);
     if (storage::openRegularFile(file, content.size))
         return false;
     const QByteArray bytes = storage::readOpenFile(file, content.size + 1);
-    return file.error() == QFileDevice::NoError && BestiaryLoad::contentOf(bytes) == content;
+    return file.error() == QFileDevice::NoError && BestiaryLoad::contentOf(bytes).sameBytesAs(content);
 }
 
 } // namespace
 
-struct BestiaryPreload::Read {
-    QString boardFilePath;
-    QLocale locale;
-    std::shared_future<Outcome> outcome;
-};
+BestiaryPreload::Outcome BestiaryPreload::readAhead(const QString& boardFilePath, const QLocale& collationLocale,
+                                                    const std::stop_token& stop)
+{
+    {
+        Hold& seam = hold();
+        std::unique_lock lock(seam.mutex);
+        seam.released.wait(lock, stop, [&seam] { return !seam.held; });
+    }
+    Outcome outcome;
+    try {
+        stopIfAsked(stop);
+        outcome.boardFile.emplace(boardFilePath);
+        stopIfAsked(stop);
+        outcome.settings = BestiarySettings::fromBoardFile(*outcome.boardFile);
+        outcome.load = BestiaryLoad::load(outcome.settings, collationLocale, &outcome.content, stop);
+    } catch (const Stopped&) {
+        ++stopped;
+        throw;
+    } catch (...) {
+        // Whatever went wrong is met again, and reported, when the board opens.
+        outcome.load = BestiaryLoad();
+    }
+    if (stop.stop_requested()) {
+        ++stopped;
+        throw Stopped{};
+    }
+    return outcome;
+}
 
-BestiaryPreload::BestiaryPreload() = default;
+BestiaryPreload::BestiaryPreload(QObject* parent) : QObject(parent)
+{
+    // A read told to stop ends within a block; the new one starts beside it at once.
+    m_pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
+}
 
 BestiaryPreload::~BestiaryPreload()
 {
-    clear();
+    m_job.drop();
+    m_pool.waitForDone();
 }
 
 void BestiaryPreload::start(const QString& boardFilePath, const QLocale& collationLocale)
 {
-    if (m_read && m_read->boardFilePath == boardFilePath && m_read->locale == collationLocale)
+    if (m_started && m_boardFilePath == boardFilePath && m_locale == collationLocale)
         return;
-    clear();
-    auto read = std::make_unique<Read>();
-    read->boardFilePath = boardFilePath;
-    read->locale = collationLocale;
-    read->outcome = std::async(std::launch::async, readAhead, boardFilePath, collationLocale).share();
-    m_read = std::move(read);
+    m_boardFilePath = boardFilePath;
+    m_locale = collationLocale;
+    m_started = true;
+    m_job.start(
+        m_pool,
+        [boardFilePath, collationLocale](const std::stop_token& stop) {
+            return readAhead(boardFilePath, collationLocale, stop);
+        },
+        [this] { QMetaObject::invokeMethod(this, &BestiaryPreload::readAheadEnded, Qt::QueuedConnection); });
 }
 
 std::optional<BestiaryLoad> BestiaryPreload::take(const BestiarySettings& settings, const QLocale& collationLocale)
 {
-    if (!m_read)
+    if (!m_started)
         return std::nullopt;
-    const std::unique_ptr<Read> read = std::move(m_read);
-    const Outcome& outcome = read->outcome.get();
-    if (outcome.load.status != BestiaryLoad::Loaded || read->locale != collationLocale ||
-        !(outcome.settings == settings) || !holdsTheSame(outcome.load.path, outcome.content))
+    m_started = false;
+    std::optional<Outcome> outcome = m_job.take();
+    if (!outcome)
         return std::nullopt;
-    return outcome.load;
+    if (outcome->load.status != BestiaryLoad::Loaded || m_locale != collationLocale ||
+        !(outcome->settings == settings) || !holdsTheSame(outcome->load.path, outcome->content)) {
+        // A bestiary nobody takes may be large: it goes on a worker.
+        BackgroundJob<Outcome>::freeOnWorker(m_pool, std::move(*outcome));
+        return std::nullopt;
+    }
+    return std::move(outcome->load);
 }
 
 std::optional<storage::IniFile> BestiaryPreload::takeBoardFile(const QString& boardFilePath)
 {
-    if (!m_read || m_read->boardFilePath != boardFilePath)
+    if (!m_started || m_boardFilePath != boardFilePath)
         return std::nullopt;
-    std::optional<storage::IniFile> file = std::move(m_read->outcome.get().boardFile);
-    m_read->outcome.get().boardFile.reset();
+    m_job.wait();
+    Outcome* outcome = m_job.ready();
+    if (!outcome)
+        return std::nullopt;
+    std::optional<storage::IniFile> file = std::move(outcome->boardFile);
+    outcome->boardFile.reset();
     if (!file || !file->holdsWhatWasRead())
         return std::nullopt;
     return file;
 }
 
+bool BestiaryPreload::isReading() const
+{
+    return m_started && !m_job.hasEnded();
+}
+
 void BestiaryPreload::wait() const
 {
-    if (m_read)
-        m_read->outcome.wait();
+    if (m_started)
+        m_job.wait();
 }
 
 void BestiaryPreload::clear()
 {
-    wait();
-    m_read.reset();
+    m_started = false;
+    m_job.drop();
+}
+
+void BestiaryPreload::holdReads(bool held)
+{
+    Hold& seam = hold();
+    {
+        const std::lock_guard lock(seam.mutex);
+        seam.held = held;
+    }
+    seam.released.notify_all();
+}
+
+int BestiaryPreload::stoppedReads()
+{
+    return stopped.load();
 }
 
 } // namespace board

@@ -1,6 +1,7 @@
 #include "board/LineCollation.h"
 
 #include "board/HugePages.h"
+#include "board/Stop.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -61,11 +62,15 @@ KeyRef makeKeyRef(const quint8* key, std::size_t length, std::vector<quint8>& ar
     return ref;
 }
 
-// Sorts by key; equal keys keep the order of their lines.
-void sortKeys(std::vector<KeyRef>& keys, const std::vector<quint8>& arena)
+// Sorts by key; equal keys keep the order of their lines. A sort no longer wanted ends with Stopped, looked for
+// once every 65,536 comparisons.
+void sortKeys(std::vector<KeyRef>& keys, const std::vector<quint8>& arena, const std::stop_token& stop)
 {
     const quint8* base = arena.data();
-    std::sort(keys.begin(), keys.end(), [base](const KeyRef& a, const KeyRef& b) {
+    quint32 comparisons = 0;
+    std::sort(keys.begin(), keys.end(), [base, &comparisons, &stop](const KeyRef& a, const KeyRef& b) {
+        if ((++comparisons & 0xffff) == 0)
+            stopIfAsked(stop);
         if (a.head[0] != b.head[0])
             return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1])
@@ -240,7 +245,7 @@ int LineCollation::compare(QStringView a, QStringView b) const
     return int(ucol_strcoll(d->collator, icuText(a), icuLength(a), icuText(b), icuLength(b)));
 }
 
-std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) const
+std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines, const std::stop_token& stop) const
 {
     const int count = int(lines.size());
     qsizetype totalBytes = 0;
@@ -280,14 +285,17 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
         ref.length = static_cast<quint32>(fastArena.size() - ref.offset);
         fast.push_back(ref);
     }
-    sortKeys(fast, fastArena);
+    stopIfAsked(stop);
+    sortKeys(fast, fastArena, stop);
 
     // The other lines: the collator's own sort keys, or a direct comparison without a collator. They are
     // numbered in file order ("slots"), so that a slot stands for its line and its decoded text.
     const std::size_t otherCount = others.size();
     std::vector<QString> otherText(otherCount);
+    stopIfAsked(stop);
     for (std::size_t slot = 0; slot < otherCount; ++slot)
         otherText[slot] = decodeUtf8(lines[std::size_t(others[slot])]);
+    stopIfAsked(stop);
     std::vector<int> slots(otherCount);
     if (d->collator) {
         std::vector<quint8> arena;
@@ -307,7 +315,7 @@ std::vector<int> LineCollation::order(const std::vector<QByteArrayView>& lines) 
             // The key ends with a 0 byte that comparisons by length do not need.
             keys.push_back(makeKeyRef(key.data(), std::size_t(std::max(length - 1, 0)), arena, int(slot)));
         }
-        sortKeys(keys, arena);
+        sortKeys(keys, arena, stop);
         for (std::size_t k = 0; k < otherCount; ++k)
             slots[k] = keys[k].line;
     } else {

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace board {
@@ -36,8 +37,9 @@ public:
     // Compares two lines: negative, zero (equal for the collation) or positive.
     int compare(QStringView a, QStringView b) const;
 
-    // The indexes of lines (UTF-8) in ascending order; lines that compare equal keep their given order.
-    std::vector<int> order(const std::vector<QByteArrayView>& lines) const;
+    // The indexes of lines (UTF-8) in ascending order; lines that compare equal keep their given order. An order
+    // whose stop is asked for ends with board::Stopped.
+    std::vector<int> order(const std::vector<QByteArrayView>& lines, const std::stop_token& stop = {}) const;
 
     // Whether ASCII lines take the fast way for this locale (for tests and benchmarks).
     bool asciiFastPath() const;

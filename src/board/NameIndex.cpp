@@ -1,5 +1,7 @@
 #include "board/NameIndex.h"
 
+#include "board/Stop.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -39,7 +41,9 @@ bool startsWithCaseless(QStringView name, QStringView prefix)
 
 } // namespace
 
-NameIndex::NameIndex(const QStringList& names) : m_names(names)
+NameIndex::NameIndex(const QStringList& names, const std::stop_token& stop) : NameIndex(NameTable(names), stop) {}
+
+NameIndex::NameIndex(NameTable names, const std::stop_token& stop) : m_names(std::move(names))
 {
     const qsizetype n = m_names.size();
     m_tree.assign(size_t(2 * n), 0);
@@ -47,8 +51,12 @@ NameIndex::NameIndex(const QStringList& names) : m_names(names)
     for (qsizetype row = 0; row < n; ++row)
         leaves[row] = int(row);
     // Rows stay in list order among equal names, so the first of a run of duplicates is the first in the list.
-    std::stable_sort(leaves, m_tree.end(),
-                     [this](int a, int b) { return compareCaseless(m_names.at(a), m_names.at(b)) < 0; });
+    quint32 comparisons = 0;
+    std::stable_sort(leaves, m_tree.end(), [this, &comparisons, &stop](int a, int b) {
+        if ((++comparisons & 0xffff) == 0)
+            stopIfAsked(stop);
+        return compareCaseless(m_names.at(a), m_names.at(b)) < 0;
+    });
     for (qsizetype i = n - 1; i > 0; --i)
         m_tree[size_t(i)] = std::min(m_tree[size_t(2 * i)], m_tree[size_t(2 * i + 1)]);
 }
@@ -58,7 +66,7 @@ NameIndex::Run NameIndex::startingWith(QStringView prefix) const
     // QString::startsWith compares the name's first prefix.size() code units with the prefix, and cutting a
     // name there keeps the case-insensitive order, so these beginnings ascend with the positions.
     const auto beginning = [this, prefix](qsizetype position) {
-        return compareCaseless(QStringView(m_names.at(rowAt(position))).left(prefix.size()), prefix);
+        return compareCaseless(m_names.at(rowAt(position)).left(prefix.size()), prefix);
     };
     qsizetype first = 0;
     qsizetype count = m_names.size();
@@ -168,7 +176,9 @@ int NameIndex::previousStartingWith(QStringView prefix, int row) const
 
 namespace NameScan {
 
-int firstStartingWith(const QStringList& names, QStringView prefix, int from)
+namespace {
+
+template <typename Names> int firstStartingWithIn(const Names& names, QStringView prefix, int from)
 {
     for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
         if (startsWithCaseless(names.at(row), prefix))
@@ -176,7 +186,7 @@ int firstStartingWith(const QStringList& names, QStringView prefix, int from)
     return -1;
 }
 
-int firstEqualTo(const QStringList& names, QStringView text, int from)
+template <typename Names> int firstEqualToIn(const Names& names, QStringView text, int from)
 {
     for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
         if (names.at(row).size() == text.size() && startsWithCaseless(names.at(row), text))
@@ -184,7 +194,7 @@ int firstEqualTo(const QStringList& names, QStringView text, int from)
     return -1;
 }
 
-int completionOf(const QStringList& names, QStringView text)
+template <typename Names> int completionOfIn(const Names& names, QStringView text)
 {
     int first = -1;
     for (qsizetype row = 0; row < names.size(); ++row) {
@@ -198,18 +208,18 @@ int completionOf(const QStringList& names, QStringView text)
     return first;
 }
 
-int nextStartingWith(const QStringList& names, QStringView prefix, int row)
+template <typename Names> int nextStartingWithIn(const Names& names, QStringView prefix, int row)
 {
-    int next = firstStartingWith(names, prefix, row + 1);
+    int next = firstStartingWithIn(names, prefix, row + 1);
     if (next < 0)
-        next = firstStartingWith(names, prefix, 0);
+        next = firstStartingWithIn(names, prefix, 0);
     return next == row ? -1 : next;
 }
 
-int previousStartingWith(const QStringList& names, QStringView prefix, int row)
+template <typename Names> int previousStartingWithIn(const Names& names, QStringView prefix, int row)
 {
     const auto lastBefore = [&](qsizetype end) {
-        for (qsizetype at = std::min(end, names.size()) - 1; at >= 0; --at)
+        for (qsizetype at = std::min(end, qsizetype(names.size())) - 1; at >= 0; --at)
             if (startsWithCaseless(names.at(at), prefix))
                 return int(at);
         return -1;
@@ -218,6 +228,58 @@ int previousStartingWith(const QStringList& names, QStringView prefix, int row)
     if (previous < 0)
         previous = lastBefore(names.size());
     return previous == row ? -1 : previous;
+}
+
+} // namespace
+
+int firstStartingWith(const QStringList& names, QStringView prefix, int from)
+{
+    return firstStartingWithIn(names, prefix, from);
+}
+
+int firstStartingWith(const NameTable& names, QStringView prefix, int from)
+{
+    return firstStartingWithIn(names, prefix, from);
+}
+
+int firstEqualTo(const QStringList& names, QStringView text, int from)
+{
+    return firstEqualToIn(names, text, from);
+}
+
+int firstEqualTo(const NameTable& names, QStringView text, int from)
+{
+    return firstEqualToIn(names, text, from);
+}
+
+int nextStartingWith(const QStringList& names, QStringView prefix, int row)
+{
+    return nextStartingWithIn(names, prefix, row);
+}
+
+int nextStartingWith(const NameTable& names, QStringView prefix, int row)
+{
+    return nextStartingWithIn(names, prefix, row);
+}
+
+int previousStartingWith(const QStringList& names, QStringView prefix, int row)
+{
+    return previousStartingWithIn(names, prefix, row);
+}
+
+int previousStartingWith(const NameTable& names, QStringView prefix, int row)
+{
+    return previousStartingWithIn(names, prefix, row);
+}
+
+int completionOf(const QStringList& names, QStringView text)
+{
+    return completionOfIn(names, text);
+}
+
+int completionOf(const NameTable& names, QStringView text)
+{
+    return completionOfIn(names, text);
 }
 
 } // namespace NameScan

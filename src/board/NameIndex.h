@@ -1,9 +1,12 @@
 #pragma once
 
+#include "board/NameTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,10 @@ namespace board {
 class NameIndex {
 public:
     NameIndex() = default;
-    explicit NameIndex(const QStringList& names);
+    // A build whose stop is asked for ends with board::Stopped.
+    explicit NameIndex(const QStringList& names, const std::stop_token& stop = {});
+    // The same for names where they are kept, shared rather than copied.
+    explicit NameIndex(NameTable names, const std::stop_token& stop = {});
 
     qsizetype size() const { return m_names.size(); }
 
@@ -41,7 +47,7 @@ private:
     int firstFrom(Run run, int from) const;
     int rowAt(qsizetype position) const { return m_tree[size_t(m_names.size() + position)]; }
 
-    QStringList m_names;
+    NameTable m_names;
     // m_tree[n + p] is the row at position p; m_tree[i] for 0 < i < n the smaller row of its two children.
     std::vector<int> m_tree;
 };
@@ -56,6 +62,12 @@ int nextStartingWith(const QStringList& names, QStringView prefix, int row);
 int previousStartingWith(const QStringList& names, QStringView prefix, int row);
 // The first row whose name equals text, else the first row whose name begins with it, in one pass; -1 if none.
 int completionOf(const QStringList& names, QStringView text);
+// The same for names where they are kept.
+int firstStartingWith(const NameTable& names, QStringView prefix, int from = 0);
+int firstEqualTo(const NameTable& names, QStringView text, int from = 0);
+int nextStartingWith(const NameTable& names, QStringView prefix, int row);
+int previousStartingWith(const NameTable& names, QStringView prefix, int row);
+int completionOf(const NameTable& names, QStringView text);
 } // namespace NameScan
 
 } // namespace board

@@ -107,7 +107,7 @@ QString boardCaption(const QString& boardFileName)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, Building building) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     // A title bar whose only button is the close button (some platforms put it in the system menu).
@@ -117,9 +117,38 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // The caption is built from the board's name each time the board is shown, never translated.
     ui::Translator::keepUntranslated(this, QStringLiteral("Caption"));
     setBackground(this, Qt::white);
-    createControls();
+    if (building == Building::AtOnce)
+        while (!buildStep()) {
+        }
+}
+
+namespace {
+
+constexpr int PanelCount = board::RowCount * board::ColumnCount;
+
+} // namespace
+
+bool TForm1::buildStep()
+{
+    // The panels one by one (a few milliseconds each), then the rest in two steps.
+    const int step = m_buildSteps++;
+    if (step < PanelCount)
+        createPanel(step / board::ColumnCount + 1, step % board::ColumnCount + 1);
+    else if (step == PanelCount)
+        finishControls();
+    else if (step == PanelCount + 1)
+        finishBuilding();
+    return step >= PanelCount + 1;
+}
+
+void TForm1::finishControls()
+{
     m_controls.rebuild(this);
     nameControlsForScreenReaders();
+}
+
+void TForm1::finishBuilding()
+{
     // The creature boxes get their lists, colour and font now, while the user is still choosing a board, so that
     // opening one only has to empty them.
     resetCreatureBoxes();
@@ -156,13 +185,6 @@ TForm1::~TForm1()
     // editing then must no longer reach this half-gone window.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
-}
-
-void TForm1::createControls()
-{
-    for (int row = 1; row <= board::RowCount; ++row)
-        for (int column = 1; column <= board::ColumnCount; ++column)
-            createPanel(row, column);
 }
 
 void TForm1::createPanel(int row, int column)

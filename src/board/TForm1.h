@@ -3,6 +3,7 @@
 #include "board/AccessibleNames.h"
 #include "board/BestiaryLoad.h"
 #include "board/BoardLayout.h"
+#include "board/CreatureList.h"
 #include "board/HelpWindow.h"
 #include "board/TCharacter.h"
 #include "fight/FightFile.h"
@@ -51,8 +52,13 @@ struct BoardWindowContext {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window is built at once, or in steps for a program that builds it while another window is up and must
+    // keep answering: then buildStep() builds a little more (one panel, or part of the rest), each step well
+    // under a frame, until it returns true. Only a window whose building has ended may be used or shown.
+    enum class Building { AtOnce, InSteps };
+    explicit TForm1(QWidget* parent = nullptr, Building building = Building::AtOnce);
     ~TForm1() override;
+    bool buildStep();
 
     // What the board window needs of the other windows, set once by the program.
     void setContext(BoardWindowContext context);
@@ -62,8 +68,8 @@ public:
 
     // The creatures of the bestiary read last, each list sorted: the NPCs offered in row 2, the monsters in rows
     // 3 and 4. Item i + 1 of a creature box shows entry i; item 0 is the blank entry.
-    QList<TCharacter> NPC_LIST;
-    QList<TCharacter> MONSTER_LIST;
+    board::CreatureList NPC_LIST;
+    board::CreatureList MONSTER_LIST;
 
     // The open board file: opened when the window is shown, released by FormClose or the start window.
     storage::IniFile* openBoardFile();
@@ -131,8 +137,10 @@ protected:
 private:
     enum class HitPointStep { Down, Up };
 
-    void createControls();
     void createPanel(int row, int column);
+    // What follows the panels: the index of controls, the names for screen readers, the boxes' lists, the fight.
+    void finishControls();
+    void finishBuilding();
     // Names every control of the panels for screen readers, in the language on the window.
     void nameControlsForScreenReaders();
     // Names a panel's name field or creature box, with the turn when the panel holds it.
@@ -194,6 +202,7 @@ private:
     bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     BoardWindowContext m_context;
+    int m_buildSteps = 0; // taken so far
 
     std::optional<storage::IniFile> m_boardFile;
     bool m_boardLoaded = false;

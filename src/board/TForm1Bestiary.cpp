@@ -32,25 +32,26 @@ namespace {
 // Item 0 of every creature box: choosing it empties the panel.
 const QString BlankEntry = QStringLiteral(" ");
 
-bool holdsLineBreak(const QString& name)
+bool holdsLineBreak(QStringView name)
 {
     return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
         return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\r' || c == u'\n';
     });
 }
 
-QStringList choiceItems(const QList<TCharacter>& creatures)
+board::NameTable choiceItems(const board::CreatureList& creatures)
 {
-    // The reader drops rows without a name, so item i + 1 is always creature i.
-    QStringList items;
-    items.reserve(creatures.size() + 1);
-    items.append(BlankEntry);
+    // The reader drops rows without a name, so item i + 1 is always creature i. The items read the names where
+    // the list keeps them.
     // A box shows its entry on one line, a line break as a blank; the entry says the same, so that a pick or a
     // typed name finds it.
-    for (const TCharacter& creature : creatures)
-        items.append(holdsLineBreak(creature.Name) ? TypedInputFilter::withoutLineBreaks(creature.Name)
-                                                   : creature.Name);
-    return items;
+    QHash<qsizetype, QString> shown;
+    for (qsizetype i = 0; i < creatures.size(); ++i) {
+        const QStringView name = creatures.nameAt(i);
+        if (holdsLineBreak(name))
+            shown.insert(i + 1, TypedInputFilter::withoutLineBreaks(name.toString()));
+    }
+    return board::NameTable(BlankEntry, creatures, std::move(shown));
 }
 
 QString valueText(int value)
@@ -159,8 +160,8 @@ void TForm1::resetCreatureBoxes()
 void TForm1::fillCreatureBoxes()
 {
     // Replacing a shared list empties and refills all the boxes of its rows at once.
-    m_npcNames->setStringList(choiceItems(NPC_LIST));
-    m_monsterNames->setStringList(choiceItems(MONSTER_LIST));
+    m_npcNames->setNames(choiceItems(NPC_LIST));
+    m_monsterNames->setNames(choiceItems(MONSTER_LIST));
 }
 
 void TForm1::selectBlankCreatures()
@@ -197,7 +198,7 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
 
     // 3.-4. Item 0 is the blank entry, so item i + 1 shows entry i of the row's list.
     const bool npc = board::kindOfRow(row) == board::CombatantKind::Npc;
-    const QList<TCharacter>& creatures = npc ? NPC_LIST : MONSTER_LIST;
+    const board::CreatureList& creatures = npc ? NPC_LIST : MONSTER_LIST;
     const int item = sender->currentIndex();
     const qsizetype entry = qsizetype(item) - 1;
     // Typed text that names no entry, or an item without a creature, leaves the values as they are.
@@ -205,7 +206,7 @@ void TForm1::ComboBox_3_1Change(QComboBox* sender)
         return;
 
     // 5. The creature's values replace the panel's, full hit points included.
-    const TCharacter& creature = creatures.at(entry);
+    const TCharacter creature = creatures.at(entry);
     for (const board::ValueFacts& value : board::Values)
         setField(value.value, valueText(creature.*value.field));
     // A long name shows its beginning, where a reader looks first.

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -71,6 +72,23 @@ const QImage& bitmapPicture(const QString& source)
     return *bitmaps.insert(source, QImage(source));
 }
 
+// The picture as rendered when the program was built, for the one size a window shows it at (see
+// data/CMakeLists.txt); null when there is none for this size. It is read straight from the program's image.
+QImage prerendered(const QString& source, PictureBox::Scaling scaling, QSize size, qreal devicePixelRatio)
+{
+    if (scaling != PictureBox::Scaling::KeepProportions || devicePixelRatio != 1.0 ||
+        !source.startsWith(QStringLiteral(":/pictures/")))
+        return {};
+    const QResource pixels(QStringLiteral(":/prerendered/%1-%2x%3")
+                               .arg(QStringView(source).sliced(source.lastIndexOf(u'/') + 1))
+                               .arg(size.width())
+                               .arg(size.height()));
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != qint64(size.width()) * size.height() * 4)
+        return {};
+    return QImage(pixels.data(), size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
@@ -107,7 +125,8 @@ QPixmap PictureBox::render(QSize size, qreal devicePixelRatio) const
         return *found;
     if (renderings.size() >= MaxRenderings)
         renderings.clear();
-    const QPixmap pixmap = renderUncached(size, devicePixelRatio);
+    const QImage built = prerendered(m_source, m_scaling, size, devicePixelRatio);
+    const QPixmap pixmap = built.isNull() ? renderUncached(size, devicePixelRatio) : QPixmap::fromImage(built);
     renderings.insert(key, pixmap);
     return pixmap;
 }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void aReadAheadIsTakenOnce();
     void boardFileIsTakenWhileItHoldsWhatWasRead_data();
     void boardFileIsTakenWhileItHoldsWhatWasRead();
+    void aNewSelectionStopsTheReadAheadUnderWay();
 };
 
 void TestBestiaryPreload::readAheadIsTakenWhileTheFileHoldsWhatWasRead_data()
@@ -195,6 +198,44 @@ void TestBestiaryPreload::boardFileIsTakenWhileItHoldsWhatWasRead()
         QCOMPARE(file->readString(QStringLiteral("CSV Reading Defaults"), QStringLiteral("CSV Filename"), QString()),
                  QStringLiteral("b.csv"));
     }
+}
+
+// Starting the read ahead of another board never waits for the one under way (held here before it reads, so a
+// start that waited would never return): that one is told to stop and ends on its own, and the bestiary handed out
+// is the other board's.
+void TestBestiaryPreload::aNewSelectionStopsTheReadAheadUnderWay()
+{
+    TestFolder folder;
+    folder.makeWorkingFolders();
+    folder.write(QStringLiteral("csv/b.csv"), Bestiary);
+    folder.write(QStringLiteral("csv/c.csv"), "Monster;Basilisk;44;11;12;;6;9;9\n");
+    folder.write(QStringLiteral("ini/A.ini"), BoardFile);
+    folder.write(QStringLiteral("ini/B.ini"), "[CSV Reading Defaults]\nCSV Filename=c.csv\nCheck Monster=Monster\n");
+    const auto release = qScopeGuard([] { board::BestiaryPreload::holdReads(false); });
+    board::BestiaryPreload::holdReads(true);
+    const int stoppedBefore = board::BestiaryPreload::stoppedReads();
+
+    board::BestiaryPreload preload;
+    QSignalSpy ended(&preload, &board::BestiaryPreload::readAheadEnded);
+    preload.start(folder.filePath(QStringLiteral("ini/A.ini")));
+    QVERIFY(preload.isReading());
+    preload.start(folder.filePath(QStringLiteral("ini/B.ini")));
+    QVERIFY(preload.isReading());
+    QTRY_COMPARE(board::BestiaryPreload::stoppedReads(), stoppedBefore + 1);
+    QVERIFY(ended.isEmpty());
+
+    board::BestiaryPreload::holdReads(false);
+    QVERIFY(ended.wait());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!preload.isReading());
+    board::BestiarySettings settings = boardSettings();
+    settings.csvFilename = QStringLiteral("c.csv");
+    QVERIFY(!preload.takeBoardFile(folder.filePath(QStringLiteral("ini/A.ini"))).has_value());
+    const std::optional<board::BestiaryLoad> got = preload.take(settings);
+    QVERIFY(got.has_value());
+    QCOMPARE(got->bestiary.monsters.size(), 1);
+    QCOMPARE(got->bestiary.monsters.at(0).Name, QStringLiteral("Basilisk"));
+    QVERIFY(got->bestiary.npcs.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBestiaryPreload)

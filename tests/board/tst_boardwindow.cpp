@@ -73,6 +73,7 @@ class TestBoardWindow : public QObject {
 
 private Q_SLOTS:
     void windowIsFixedWhiteAndHiddenAtStart();
+    void windowBuiltInStepsIsTheWindowBuiltAtOnce();
     void panelsFormTheGrid();
     void controlsOfAPanel_data();
     void controlsOfAPanel();
@@ -127,6 +128,34 @@ void TestBoardWindow::windowIsFixedWhiteAndHiddenAtStart()
 }
 
 // The 24 panels sit in 4 rows of 6 at their design places, each in the colour of its kind.
+// A board window built in steps, a panel at a time, as the program builds it while the start window is up, ends
+// with the same controls, in the same places, with the same names for screen readers, as one built at once.
+void TestBoardWindow::windowBuiltInStepsIsTheWindowBuiltAtOnce()
+{
+    BoardSession session;
+    const auto describe = [](const QWidget& window) {
+        QStringList controls;
+        for (const QWidget* control : window.findChildren<QWidget*>())
+            controls.append(QStringLiteral("%1 %2 %3,%4 %5x%6 %7 %8")
+                                .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())
+                                .arg(control->accessibleName(), control->isVisibleTo(&window) ? u"shown" : u"hidden"));
+        return controls;
+    };
+    TForm1 atOnce;
+    TForm1 inSteps(nullptr, TForm1::Building::InSteps);
+    int steps = 1;
+    while (!inSteps.buildStep())
+        ++steps;
+    QCOMPARE(steps, board::RowCount * board::ColumnCount + 2);
+    QCOMPARE(describe(inSteps), describe(atOnce));
+    QVERIFY(!inSteps.isVisible());
+    QCOMPARE(inSteps.findControl(u"Edit_HP_4_6"), inSteps.findChild<QWidget*>(u"Edit_HP_4_6"_s));
+}
+
 void TestBoardWindow::panelsFormTheGrid()
 {
     BoardSession session;

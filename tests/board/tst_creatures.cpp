@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void laterClickPlacesTheCaret();
     void boardShowsItsBestiaryAsItIsWhenOpened_data();
     void boardShowsItsBestiaryAsItIsWhenOpened();
+    void selectionMovesWhileABestiaryIsReadAhead();
     void arrowKeysOpenTheListAtTheTypedName_data();
     void arrowKeysOpenTheListAtTheTypedName();
     void exactNameWinsOverALongerOne_data();
@@ -596,6 +599,45 @@ void TestCreatures::boardShowsItsBestiaryAsItIsWhenOpened()
     session.folder.write(u"csv/Vitrack.csv"_s, bestiaryAtEnter);
     QVERIFY(session.open(u"Gruft"_s));
     QCOMPARE(items(session.board().findControl<QComboBox>(creatureBox(3, 1))), monsters);
+    QVERIFY(session.dialogs.shown.isEmpty());
+}
+
+// The selection in the start window moves on while the bestiary of the board selected before is still being read
+// ahead (held here before it reads): that read is told to stop, and the board opened then shows the bestiary of
+// the board it was opened with.
+void TestCreatures::selectionMovesWhileABestiaryIsReadAhead()
+{
+    BoardSession session;
+    session.addBoard(u"Gruft"_s, boardWithBestiary("Vitrack.csv"));
+    session.addBoard(u"Abenteuer"_s, boardWithBestiary("Andere.csv"));
+    session.folder.write(u"csv/Vitrack.csv"_s, kBestiary);
+    session.folder.write(u"csv/Andere.csv"_s, kOtherBestiary);
+    const auto release = qScopeGuard([] { board::BestiaryPreload::holdReads(false); });
+    board::BestiaryPreload::holdReads(true);
+    const int stoppedBefore = board::BestiaryPreload::stoppedReads();
+
+    VitrackApp& app = session.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&session.startWindow()));
+    ui::processPendingEvents();
+    QListWidget* list = session.startWindow().ListBox1;
+    // The first board of the list is selected as the window shows, and its bestiary read ahead.
+    QCOMPARE(list->currentItem()->text(), u"Abenteuer"_s);
+    QVERIFY(app.bestiaryReadAhead().isReading());
+    // Held before they read, the reads ahead cannot end: a selection that waited for one would never return.
+    list->setCurrentItem(list->findItems(u"Gruft"_s, Qt::MatchExactly).value(0));
+    ui::processPendingEvents();
+    QVERIFY(app.bestiaryReadAhead().isReading());
+    list->setCurrentItem(list->findItems(u"Abenteuer"_s, Qt::MatchExactly).value(0));
+    ui::processPendingEvents();
+    QVERIFY(app.bestiaryReadAhead().isReading());
+    QTRY_COMPARE(board::BestiaryPreload::stoppedReads(), stoppedBefore + 2);
+
+    QSignalSpy ended(&app.bestiaryReadAhead(), &board::BestiaryPreload::readAheadEnded);
+    board::BestiaryPreload::holdReads(false);
+    QVERIFY(ended.wait());
+    QVERIFY(session.open(u"Abenteuer"_s));
+    QCOMPARE(items(session.board().findControl<QComboBox>(creatureBox(3, 1))), (QStringList{u" "_s, u"Basilisk"_s}));
+    QCOMPARE(session.board().MONSTER_LIST.size(), 1);
     QVERIFY(session.dialogs.shown.isEmpty());
 }
 

@@ -66,7 +66,8 @@ void press(BoardSession& session, bool back = false)
 
 fight::KeptFight keptFight(BoardSession& session)
 {
-    QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000);
+    if (!QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000))
+        QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
     return fight::readFightFile(fight::fightFilePath(kBoard + u".ini"_s)).fight;
 }
 

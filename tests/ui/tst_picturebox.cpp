@@ -1,5 +1,8 @@
 #include "ui/PictureBox.h"
 
+#include <QPainter>
+#include <QResource>
+#include <QSvgRenderer>
 #include <QtTest>
 
 // A picture control hidden by the program lets its rendering go unless another control still shows it; one
@@ -30,6 +33,7 @@ class TestPictureBox : public QObject {
 private Q_SLOTS:
     void hiddenPicturesLetTheirRenderingGo_data();
     void hiddenPicturesLetTheirRenderingGo();
+    void prerenderedBackgroundIsTheSvgRendering();
 };
 
 void TestPictureBox::hiddenPicturesLetTheirRenderingGo_data()
@@ -84,6 +88,28 @@ void TestPictureBox::hiddenPicturesLetTheirRenderingGo()
         box->show();
     QVERIFY(box->isVisible());
     QCOMPARE(box->renderedPicture().toImage(), look);
+}
+
+// The start window's background, rendered when the program was built, is pixel for pixel what its SVG renders to
+// at that size, so the start window looks as it did when it rendered the SVG at its first paint.
+void TestPictureBox::prerenderedBackgroundIsTheSvgRendering()
+{
+    const QString source = QStringLiteral(":/pictures/background.svg");
+    const QSize size(579, 326);
+    QVERIFY(QResource(QStringLiteral(":/prerendered/background.svg-579x326")).isValid());
+    QImage rendered(size, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::transparent);
+    {
+        QPainter painter(&rendered);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QSvgRenderer renderer(source);
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    ui::PictureBox box;
+    box.loadPicture(source);
+    const QImage shown = box.render(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown, rendered);
 }
 
 QTEST_MAIN(TestPictureBox)
