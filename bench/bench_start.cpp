@@ -4,59 +4,16 @@
 // the wall time from its own clock, process start included.
 //
 // Usage: bench_start <program folder>
+#include "ProcessFigures.h"
+
 #include "app/VitrackApp.h"
 #include "start/TForm4.h"
 #include "storage/Paths.h"
 #include "ui/Translator.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <ctime>
-
-namespace {
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// Reports once the window's first paint pass, which paints it whole, has ended.
-class FirstPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::printf("painted 0 %.3f %.2f\n", cpuMs(), peakMiB());
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,7 +32,7 @@ int main(int argc, char** argv)
     // The translations are named after the program, not after this tool.
     ui::Translator::setProgramName(QStringLiteral("vitrack"));
     VitrackApp windows;
-    FirstPaint watch;
+    bench::PaintedThenQuit watch;
     windows.form4().installEventFilter(&watch);
     windows.start();
     return QApplication::exec();

@@ -14,6 +14,7 @@
 //                                     the start window alone: bench_start <folder>/1024
 //        bench_wait stalls-only [rounds]  the stalls and the bytes held per creature alone
 #include "GeneratedBestiary.h"
+#include "ProcessFigures.h"
 
 #include "app/VitrackApp.h"
 #include "appearance/TForm2.h"
@@ -62,27 +63,8 @@ constexpr int BoxEntries = 65536;
 // A user selects a board, by a click or the arrow keys, some time before pressing Enter on it.
 constexpr int SelectedBeforeEnterMs = 300;
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The process's peak resident memory. Linux carries ru_maxrss over an exec from the parent that forked, so the
-// figure is read where it belongs to this program alone: VmHWM, the same high-water mark of this image.
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using bench::cpuMs;
+using bench::peakMiB;
 
 double median(std::vector<double> values)
 {

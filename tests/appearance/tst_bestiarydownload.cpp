@@ -61,21 +61,6 @@ Q_DECLARE_METATYPE(FetchResult::Outcome)
 
 namespace {
 
-// A gzip body of 3,000 lines cut in half, sent with a length that matches the half: the answer looks whole.
-QByteArray cutGzipAnswer()
-{
-    QByteArray lines;
-    for (int i = 0; i < 3000; ++i)
-        lines += "Kreatur " + QByteArray::number(100000 + i) + ";5;1;1;1;1;1;1\n";
-    // qCompress gives a length of four bytes, a zlib head of two, the deflate stream and a check of four.
-    const QByteArray zlib = qCompress(lines, 9);
-    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
-    const QByteArray gzip =
-        QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate.left(deflate.size() / 2);
-    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
-           "\r\nConnection: close\r\n\r\n" + gzip;
-}
-
 // count bestiary lines of 24 bytes each.
 QByteArray creatureLines(int count)
 {
@@ -146,7 +131,7 @@ void TestBestiaryDownload::initTestCase()
                        TestHttpServer::rawBytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
                                                 "Ork;12\n"));
     m_http.setResponse("/trickle", TestHttpServer::trickle(QByteArray(1000, 'x'), 300));
-    m_http.setResponse("/cut-gzip", TestHttpServer::rawBytes(cutGzipAnswer()));
+    m_http.setResponse("/cut-gzip", TestHttpServer::cutGzip());
     m_http.setResponse("/chunked-lines", TestHttpServer::chunked(creatureLines(300), 240));
     m_http.setResponse("/chunked-cut-by-size", TestHttpServer::chunked(creatureLines(300), 240, 2400));
     m_http.setResponse("/chunked-closed-early", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n"));

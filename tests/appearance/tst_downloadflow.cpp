@@ -67,24 +67,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// A gzip body of 3,000 lines cut in half, sent with a length that matches the half: the answer looks whole.
-QByteArray cutGzipAnswer()
-{
-    QByteArray lines;
-    for (int i = 0; i < 3000; ++i)
-        lines += "Kreatur " + QByteArray::number(100000 + i) + ";5;1;1;1;1;1;1\n";
-    // qCompress gives a length of four bytes, a zlib head of two, the deflate stream and a check of four.
-    const QByteArray zlib = qCompress(lines, 9);
-    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
-    const QByteArray gzip =
-        QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate.left(deflate.size() / 2);
-    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
-           "\r\nConnection: close\r\n\r\n" + gzip;
-}
-} // namespace
-
 class TestDownloadFlow : public QObject {
     Q_OBJECT
 
@@ -149,7 +131,7 @@ void TestDownloadFlow::initTestCase()
     m_http.setResponse("/partial.csv", partial);
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
-    m_http.setResponse("/cut-gzip.csv", TestHttpServer::rawBytes(cutGzipAnswer()));
+    m_http.setResponse("/cut-gzip.csv", TestHttpServer::cutGzip());
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
         lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";

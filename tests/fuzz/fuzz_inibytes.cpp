@@ -4,12 +4,9 @@
 // fuzz_inifile checks what only real files show.
 
 #include "FuzzSupport.h"
+#include "IniNames.h"
 
 #include "storage/IniFile.h"
-#include "storage/Windows1252.h"
-
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,38 +14,11 @@
 
 namespace {
 
-struct Names {
-    QStringList sections;
-    QList<std::pair<QString, QString>> keys; // section, key
-};
+using Names = fuzz::IniNames;
 
-// The sections and keys the bytes may hold, found leniently (leading byte-order marks and blanks skipped), so that
-// a name one reading sees and the other does not is asked of both. Capped, so a large input stays quick.
 Names candidateNames(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = storage::fromWindows1252(bytes);
-    Names names;
-    QString section;
-    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n]"));
-    const QStringList lines = text.split(lineEnd);
-    for (QString line : lines) {
-        while (!line.isEmpty() && (line.at(0) == QChar(0xFEFF) || line.at(0).isSpace()))
-            line.remove(0, 1);
-        line = line.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            if (names.sections.size() < 32)
-                names.sections.append(section);
-        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 64) {
-            names.keys.append({section, line.left(eq).trimmed()});
-        }
-    }
-    names.sections.append(QStringLiteral("Panel 1"));
-    names.keys.append({QStringLiteral("Panel 1"), QStringLiteral("Name")});
-    return names;
+    return fuzz::candidateNames(bytes, 32, 64);
 }
 
 void checkSameContents(const storage::IniFile& a, const storage::IniFile& b, const Names& names, const char* what)
@@ -59,13 +29,7 @@ void checkSameContents(const storage::IniFile& a, const storage::IniFile& b, con
         fuzz::check(a.value(section, key) == b.value(section, key), what, u'[' + section + QStringLiteral("] ") + key);
 }
 
-QString withoutLineBreaks(QString text)
-{
-    for (QChar& c : text)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return text;
-}
+using fuzz::withoutLineBreaks;
 
 } // namespace
 

@@ -4,61 +4,25 @@
 // every other value stays, and the file reads back as this program holds it.
 
 #include "FuzzSupport.h"
+#include "IniNames.h"
 
 #include "storage/IniFile.h"
-#include "storage/Windows1252.h"
-
-#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-struct Names {
-    QStringList sections;
-    QList<std::pair<QString, QString>> keys; // section, key
-};
+using Names = fuzz::IniNames;
 
-// The sections and keys the bytes may hold, found leniently (leading byte-order marks and blanks skipped), so that
-// a name one reading sees and the other does not is asked of both. Capped: the in-memory target asks many more.
 Names candidateNames(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = storage::fromWindows1252(bytes);
-    Names names;
-    QString section;
-    qsizetype start = 0;
-    while (start <= text.size() && (names.sections.size() < 8 || names.keys.size() < 16)) {
-        qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        QString line = text.mid(start, end - start);
-        start = end + 1;
-        while (!line.isEmpty() && (line.at(0) == QChar(0xFEFF) || line.at(0).isSpace()))
-            line.remove(0, 1);
-        line = line.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            if (names.sections.size() < 8)
-                names.sections.append(section);
-        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && names.keys.size() < 16) {
-            names.keys.append({section, line.left(eq).trimmed()});
-        }
-    }
-    names.sections.append(QStringLiteral("Panel 1"));
-    names.keys.append({QStringLiteral("Panel 1"), QStringLiteral("Name")});
-    return names;
+    return fuzz::candidateNames(bytes, 8, 16);
 }
 
-QString asWritten(QString text)
+QString asWritten(const QString& text)
 {
-    for (QChar& c : text)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return text.trimmed();
+    return fuzz::withoutLineBreaks(text).trimmed();
 }
 
 bool sameName(const QString& a, const QString& b)

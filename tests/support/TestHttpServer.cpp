@@ -76,6 +76,20 @@ TestHttpServer::Response TestHttpServer::rawBytes(const QByteArray& bytes)
     return r;
 }
 
+TestHttpServer::Response TestHttpServer::cutGzip()
+{
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "Kreatur " + QByteArray::number(100000 + i) + ";5;1;1;1;1;1;1\n";
+    // qCompress gives a length of four bytes, a zlib head of two, the deflate stream and a check of four.
+    const QByteArray zlib = qCompress(lines, 9);
+    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
+    const QByteArray gzip =
+        QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate.left(deflate.size() / 2);
+    return rawBytes("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + QByteArray::number(gzip.size()) +
+                    "\r\nConnection: close\r\n\r\n" + gzip);
+}
+
 TestHttpServer::Response TestHttpServer::trickle(const QByteArray& body, int intervalMs)
 {
     Response r;

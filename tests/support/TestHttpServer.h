@@ -44,6 +44,9 @@ public:
     static Response redirect(const QByteArray& location, int code = 302);
     static Response stalled();
     static Response rawBytes(const QByteArray& bytes);
+    // A gzip body of 3,000 bestiary lines cut in half, sent with a length that matches the half: an answer that
+    // looks whole by its length and is not.
+    static Response cutGzip();
     static Response trickle(const QByteArray& body, int intervalMs);
     // body sent chunked in chunks of chunkSize bytes and closed after the last chunk. brokenAfter >= 0: once that
     // many bytes of the body have gone, the next chunk size is "zz", no hexadecimal number, and the rest of the

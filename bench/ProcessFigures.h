@@ -1,0 +1,62 @@
+// What a benchmark's child process reports of itself: the processor time it has used and its peak resident memory,
+// and a watch that reports both and ends the program once a window has been painted whole. Header-only and Qt Core
+// alone, so that bench_empty, the floor that links nothing of the program, shares it.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+
+#include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
+
+namespace bench {
+
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The process's peak resident memory. Linux carries ru_maxrss over an exec from the parent that forked, so the
+// figure is read where it belongs to this program alone: VmHWM, the same high-water mark of this image.
+inline double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Installed on a window: once its first paint pass (which paints it whole, children included) has ended, prints
+// "painted 0 <cpu ms> <peak MiB>" and ends the program. The parent takes the wall time from its own clock, process
+// start included.
+class PaintedThenQuit : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::printf("painted 0 %.3f %.2f\n", cpuMs(), peakMiB());
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace bench
