@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QLineEdit>
@@ -412,8 +413,13 @@ int childStalls(const QString& folder)
         std::printf("stall %s %.3f %.3f\n", what, ms, meter.largestCpu());
         std::fflush(stdout);
     };
-    // Runs the event loop for ms, the meter going.
-    const auto runFor = [](int ms) { QTest::qWait(ms); };
+    // Runs the event loop for ms, the meter going. Not QTest::qWait, which sleeps 10 ms between its turns of the
+    // loop and so would show as a stall of its own in every action.
+    const auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     // Runs action from the event loop, as an event of the user's, then the loop for settleMs more; the stall
     // is the longest gap from the action to the end.
     const auto measure = [&](const char* what, const std::function<void()>& action, int settleMs) {
