@@ -232,19 +232,9 @@ template <typename Names> int previousStartingWithIn(const Names& names, QString
 
 } // namespace
 
-int firstStartingWith(const QStringList& names, QStringView prefix, int from)
-{
-    return firstStartingWithIn(names, prefix, from);
-}
-
 int firstStartingWith(const NameTable& names, QStringView prefix, int from)
 {
     return firstStartingWithIn(names, prefix, from);
-}
-
-int firstEqualTo(const QStringList& names, QStringView text, int from)
-{
-    return firstEqualToIn(names, text, from);
 }
 
 int firstEqualTo(const NameTable& names, QStringView text, int from)
@@ -252,29 +242,14 @@ int firstEqualTo(const NameTable& names, QStringView text, int from)
     return firstEqualToIn(names, text, from);
 }
 
-int nextStartingWith(const QStringList& names, QStringView prefix, int row)
-{
-    return nextStartingWithIn(names, prefix, row);
-}
-
 int nextStartingWith(const NameTable& names, QStringView prefix, int row)
 {
     return nextStartingWithIn(names, prefix, row);
 }
 
-int previousStartingWith(const QStringList& names, QStringView prefix, int row)
-{
-    return previousStartingWithIn(names, prefix, row);
-}
-
 int previousStartingWith(const NameTable& names, QStringView prefix, int row)
 {
     return previousStartingWithIn(names, prefix, row);
-}
-
-int completionOf(const QStringList& names, QStringView text)
-{
-    return completionOfIn(names, text);
 }
 
 int completionOf(const NameTable& names, QStringView text)

@@ -56,17 +56,11 @@ private:
 // not built yet. Most names are told apart from the text by a plain ASCII comparison; where that cannot decide,
 // QString's own case-insensitive comparison does.
 namespace NameScan {
-int firstStartingWith(const QStringList& names, QStringView prefix, int from = 0);
-int firstEqualTo(const QStringList& names, QStringView text, int from = 0);
-int nextStartingWith(const QStringList& names, QStringView prefix, int row);
-int previousStartingWith(const QStringList& names, QStringView prefix, int row);
-// The first row whose name equals text, else the first row whose name begins with it, in one pass; -1 if none.
-int completionOf(const QStringList& names, QStringView text);
-// The same for names where they are kept.
 int firstStartingWith(const NameTable& names, QStringView prefix, int from = 0);
 int firstEqualTo(const NameTable& names, QStringView text, int from = 0);
 int nextStartingWith(const NameTable& names, QStringView prefix, int row);
 int previousStartingWith(const NameTable& names, QStringView prefix, int row);
+// The first row whose name equals text, else the first row whose name begins with it, in one pass; -1 if none.
 int completionOf(const NameTable& names, QStringView text);
 } // namespace NameScan
 

@@ -145,25 +145,26 @@ void TestNameIndex::scanFindsWhatTheIndexFinds()
     QFETCH(QString, prefix);
 
     const NameIndex index(names);
+    const board::NameTable table(names);
     const int size = int(names.size());
     const int step = size > 100 ? 37 : 1;
     for (int from = -1; from <= size + 1; from += step) {
         const QString where = QStringLiteral("from %1").arg(from);
-        QVERIFY2(board::NameScan::firstStartingWith(names, prefix, from) == index.firstStartingWith(prefix, from),
+        QVERIFY2(board::NameScan::firstStartingWith(table, prefix, from) == index.firstStartingWith(prefix, from),
                  qPrintable(where));
-        QVERIFY2(board::NameScan::firstEqualTo(names, prefix, from) == index.firstEqualTo(prefix, from),
+        QVERIFY2(board::NameScan::firstEqualTo(table, prefix, from) == index.firstEqualTo(prefix, from),
                  qPrintable(where));
-        QVERIFY2(board::NameScan::nextStartingWith(names, prefix, from) == index.nextStartingWith(prefix, from),
+        QVERIFY2(board::NameScan::nextStartingWith(table, prefix, from) == index.nextStartingWith(prefix, from),
                  qPrintable(where));
-        QVERIFY2(board::NameScan::previousStartingWith(names, prefix, from) == index.previousStartingWith(prefix, from),
+        QVERIFY2(board::NameScan::previousStartingWith(table, prefix, from) == index.previousStartingWith(prefix, from),
                  qPrintable(where));
     }
     // A typed text completes to a name equal to it before one that only begins with it.
     const int exact = index.firstEqualTo(prefix);
-    QCOMPARE(board::NameScan::completionOf(names, prefix), exact >= 0 ? exact : index.firstStartingWith(prefix));
+    QCOMPARE(board::NameScan::completionOf(table, prefix), exact >= 0 ? exact : index.firstStartingWith(prefix));
     for (int row : scanStartingWith(names, prefix)) {
-        QCOMPARE(board::NameScan::nextStartingWith(names, prefix, row), index.nextStartingWith(prefix, row));
-        QCOMPARE(board::NameScan::previousStartingWith(names, prefix, row), index.previousStartingWith(prefix, row));
+        QCOMPARE(board::NameScan::nextStartingWith(table, prefix, row), index.nextStartingWith(prefix, row));
+        QCOMPARE(board::NameScan::previousStartingWith(table, prefix, row), index.previousStartingWith(prefix, row));
     }
 }
 
