@@ -2,10 +2,17 @@
 // program that links Qt Widgets alone, so that it loads nothing the program needs beyond Qt Widgets. Its clock
 // stops as bench_wait's does for the start window: when the window has been painted whole. Prints
 // "painted 0 <cpu ms> <peak MiB>"; bench_wait takes the wall time from its own clock, process start included.
+// With "text" the window shows one line of text: what any window with text pays before its first paint (the font
+// configuration read, a font file opened, the text shaped), which the empty window never does.
+//
+// Usage: bench_empty [text]
 #include "ProcessFigures.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
+
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +23,8 @@ int main(int argc, char** argv)
     QWidget window;
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.setFixedSize(579, 326);
+    if (argc > 1 && std::strcmp(argv[1], "text") == 0)
+        new QLabel(QStringLiteral("Vitrack"), &window);
     bench::PaintedThenQuit watch;
     window.installEventFilter(&watch);
     window.show();

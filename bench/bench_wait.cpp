@@ -799,18 +799,24 @@ int main(int argc, char** argv)
     const QString startProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start");
     if (stallsOnly) {
         // With the first paints beside their floor, nine of each taking turns.
-        Series empty, startWindow;
+        Series empty, text, startWindow;
         for (int round = 0; round <= 9; ++round) {
             const auto e = runChild({}, nullptr, emptyProgram);
+            const auto t = runChild({QStringLiteral("text")}, nullptr, emptyProgram);
             const auto w = runChild({folders[1024]}, nullptr, startProgram);
-            if (round > 0 && e && w) {
+            if (round > 0 && e && t && w) {
                 empty.add(*e);
+                text.add(*t);
                 startWindow.add(*w);
             }
         }
         std::printf("start window painted whole %.1f ms (%.1f cpu), empty window %.1f ms (%.1f cpu): ratio %.2f\n",
                     median(startWindow.wall), median(startWindow.cpu), median(empty.wall), median(empty.cpu),
                     median(startWindow.wall) / median(empty.wall));
+        std::printf("empty window with one line of text %.1f ms (%.1f cpu): ratio to the empty window %.2f; start "
+                    "window to it %.2f\n",
+                    median(text.wall), median(text.cpu), median(text.wall) / median(empty.wall),
+                    median(startWindow.wall) / median(text.wall));
         stallSection();
         return 0;
     }
@@ -831,6 +837,8 @@ int main(int argc, char** argv)
         if (keep) {
             if (const auto result = runChild({}, nullptr, emptyProgram))
                 series[QStringLiteral("empty")].add(*result);
+            if (const auto result = runChild({QStringLiteral("text")}, nullptr, emptyProgram))
+                series[QStringLiteral("text")].add(*result);
         } else {
             runChild({}, nullptr, emptyProgram);
         }
@@ -866,6 +874,10 @@ int main(int argc, char** argv)
     line(QStringLiteral("start window's first paint"), wall(QStringLiteral("start")), cpu(QStringLiteral("start")),
          QStringLiteral("empty window"), emptyWall);
     std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "empty window", emptyWall, cpu(QStringLiteral("empty")));
+    line(QStringLiteral("  against a window with one line of text"), wall(QStringLiteral("start")),
+         cpu(QStringLiteral("start")), QStringLiteral("one line of text"), wall(QStringLiteral("text")));
+    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "text window", wall(QStringLiteral("text")),
+                cpu(QStringLiteral("text")));
     for (const int lines : OpenSizes) {
         const QString open = QStringLiteral("open %1").arg(lines);
         const QString read = QStringLiteral("read %1").arg(lines);
