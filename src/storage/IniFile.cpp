@@ -632,8 +632,10 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& sectionName, const QString& keyName, const QString& valueText)
 {
-    const QString section = withoutLineBreaks(sectionName);
-    const QString key = withoutLineBreaks(keyName);
+    // Names are read without their outer blanks, so they are written so too: a name that ended in a line break
+    // would otherwise be written anew at every store, never found again.
+    const QString section = withoutLineBreaks(sectionName).trimmed();
+    const QString key = withoutLineBreaks(keyName).trimmed();
     const QString text = withoutLineBreaks(valueText);
     if (section.isEmpty() || key.isEmpty())
         return;

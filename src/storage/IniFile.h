@@ -40,7 +40,7 @@ namespace storage {
 // New files are UTF-8.
 //
 // A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value
-// can never start a line of its own.
+// can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
 class IniFile {
     // One value written by this program since the file was read: section, key, value, as first spelled.
     struct Change {

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QStringList programKeys = {QStringLiteral("Name"), QStringLiteral("HP"), QStringLiteral("X-POS"),
                                             QStringLiteral("CSV Filename"), QStringLiteral("Trenner")};
     const std::uint8_t pick = size > 0 ? data[0] : 0;
-    QString section = names.sections.at(pick % names.sections.size());
+    // Under the name the write gives it: a line break in a section name of the file is written as a blank.
+    QString section = withoutLineBreaks(names.sections.at(pick % names.sections.size())).trimmed();
     if (section.isEmpty())
         section = QStringLiteral("Panel 1");
     const QString key = programKeys.at((pick / 16) % programKeys.size());

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             QStringLiteral("CSV Filename"), QStringLiteral("Trenner")};
     const Names names = candidateNames(input);
     const auto pick = [&](std::uint8_t choice) {
-        QString section = names.sections.at(choice % names.sections.size());
+        // Under the name the write gives it: a line break in a section name of the file is written as a blank.
+        QString section = asWritten(names.sections.at(choice % names.sections.size()));
         if (section.isEmpty())
             section = QStringLiteral("Panel 1");
         return std::pair{section, programKeys.at((choice / 16) % programKeys.size())};

@@ -459,10 +459,23 @@ void TestIniFile::writesNoLineBreaks_data()
                                           << "Panel 1 [Colors]"
                                           << "HP"
                                           << "99";
+    // Names are read without their outer blanks: a break at the end of a name must not leave a name that the
+    // second write cannot find again.
+    QTest::newRow("line separator ending a section name") << QStringLiteral("Goblin\u2028") << "HP"
+                                                          << "99"
+                                                          << "Goblin"
+                                                          << "HP"
+                                                          << "99";
+    QTest::newRow("LF ending a key") << "Goblin"
+                                     << "HP\n"
+                                     << "99"
+                                     << "Goblin"
+                                     << "HP"
+                                     << "99";
 }
 
 // A line break in a written section name, key or value becomes a blank: after a reread the text is there with
-// blanks, and no key or section of its own has sprung from it.
+// blanks, and no key or section of its own has sprung from it. Written twice, the second value replaces the first.
 void TestIniFile::writesNoLineBreaks()
 {
     QFETCH(QString, section);
@@ -474,7 +487,9 @@ void TestIniFile::writesNoLineBreaks()
 
     TestFolder folder;
     const QString path = folder.filePath(QStringLiteral("ini/Goblins.ini"));
-    IniFile(path).writeString(section, key, value);
+    IniFile file(path);
+    file.writeString(section, key, QStringLiteral("first"));
+    file.writeString(section, key, value);
 
     const QByteArray bytes = folder.read(QStringLiteral("ini/Goblins.ini"));
     QCOMPARE(bytes.count('\n'), 2);
