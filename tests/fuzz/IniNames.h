@@ -52,13 +52,14 @@ inline IniNames candidateNames(const QByteArray& bytes, qsizetype maxSections, q
     return names;
 }
 
-// A text as a value is written: what would break its line made a blank.
-inline QString withoutLineBreaks(QString text)
+// A section name, key or value as a write gives it and a read gives it back: what would break its line made a
+// blank, without outer blanks.
+inline QString asWritten(QString text)
 {
     for (QChar& c : text)
         if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
             c = u' ';
-    return text;
+    return text.trimmed();
 }
 
 } // namespace fuzz

@@ -29,7 +29,7 @@ void checkSameContents(const storage::IniFile& a, const storage::IniFile& b, con
         fuzz::check(a.value(section, key) == b.value(section, key), what, u'[' + section + QStringLiteral("] ") + key);
 }
 
-using fuzz::withoutLineBreaks;
+using fuzz::asWritten;
 
 } // namespace
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             QStringLiteral("CSV Filename"), QStringLiteral("Trenner")};
     const std::uint8_t pick = size > 0 ? data[0] : 0;
     // Under the name the write gives it: a line break in a section name of the file is written as a blank.
-    QString section = withoutLineBreaks(names.sections.at(pick % names.sections.size())).trimmed();
+    QString section = asWritten(names.sections.at(pick % names.sections.size()));
     if (section.isEmpty())
         section = QStringLiteral("Panel 1");
     const QString key = programKeys.at((pick / 16) % programKeys.size());
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const storage::IniFile before = storage::IniFile::fromBytes(written);
     second.writeString(section, key, value);
     const storage::IniFile reread = storage::IniFile::fromBytes(second.serialize());
-    fuzz::check(reread.value(section, key) == withoutLineBreaks(value).trimmed(), "a written value read back wrong",
+    fuzz::check(reread.value(section, key) == asWritten(value), "a written value read back wrong",
                 u'[' + section + QStringLiteral("] ") + key);
     fuzz::check(reread.serialize() == second.serialize(), "the written bytes read back different");
     for (const auto& [s, k] : names.keys)

@@ -20,11 +20,6 @@ Names candidateNames(const QByteArray& bytes)
     return fuzz::candidateNames(bytes, 8, 16);
 }
 
-QString asWritten(const QString& text)
-{
-    return fuzz::withoutLineBreaks(text).trimmed();
-}
-
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -53,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Names names = candidateNames(input);
     const auto pick = [&](std::uint8_t choice) {
         // Under the name the write gives it: a line break in a section name of the file is written as a blank.
-        QString section = asWritten(names.sections.at(choice % names.sections.size()));
+        QString section = fuzz::asWritten(names.sections.at(choice % names.sections.size()));
         if (section.isEmpty())
             section = QStringLiteral("Panel 1");
         return std::pair{section, programKeys.at((choice / 16) % programKeys.size())};
@@ -80,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool sameKey = sameName(mySection, theirSection) && sameName(myKey, theirKey);
     // Writing the value the file held is no change, so then the other's value of that key stays.
-    const bool held = original.value(mySection, myKey) == asWritten(myValue);
+    const bool held = original.value(mySection, myKey) == fuzz::asWritten(myValue);
     if (!(sameKey && held))
-        fuzz::check(reread.value(mySection, myKey) == asWritten(myValue), "this program's value is not in the file",
-                    u'[' + mySection + QStringLiteral("] ") + myKey);
+        fuzz::check(reread.value(mySection, myKey) == fuzz::asWritten(myValue),
+                    "this program's value is not in the file", u'[' + mySection + QStringLiteral("] ") + myKey);
     if (!sameKey)
         fuzz::check(reread.value(theirSection, theirKey) == afterTheirs.value(theirSection, theirKey),
                     "the other program's value is gone", u'[' + theirSection + QStringLiteral("] ") + theirKey);
