@@ -7,7 +7,8 @@
 //                                         opens the board, restores the fight a kill cut short (answering Yes),
 //                                         then changes panels through the window again and again (arrows, picks,
 //                                         typed values, turn steps) and now and then saves the board; it prints the fight's
-//                                         digest once the board is open ("restored <digest>"), then "changing",
+//                                         digest once the board is open ("restored <digest>", or "opened <digest>"
+//                                         when there was no fight to restore), then "changing",
 //                                         then "<milliseconds> <digest>" after every change, the milliseconds on
 //                                         the system's monotonic clock
 // The first two print "saving" once the first save is done, so the killer knows the loop is running.
@@ -55,7 +56,11 @@ void fillPlayerRow(TForm1& board, int state)
 class RestoringDialogs final : public ui::Dialogs {
 public:
     void message(QWidget*, const QString& text) override { fail(text); }
-    bool question(QWidget*, const QString&, const QString&) override { return true; }
+    bool question(QWidget*, const QString&, const QString&) override
+    {
+        asked = true;
+        return true;
+    }
     bool confirm(QWidget*, const QString& text) override { return fail(text); }
     std::optional<QString> inputText(QWidget*, const QString&, const QString& text) override
     {
@@ -64,6 +69,9 @@ public:
     }
     std::optional<QColor> chooseColor(QWidget*, const QColor&, const QList<QColor>&) override { return std::nullopt; }
     void error(QWidget*, const QString& text) override { fail(text); }
+
+    // Whether the program offered a fight to restore.
+    bool asked = false;
 
 private:
     static bool fail(const QString& text)
@@ -136,7 +144,7 @@ int fightLoop(QApplication& app, const QString& stateFolder, quint32 seed)
     board.show();
     if (!board.boardLoaded())
         return 3;
-    std::printf("restored %s\nchanging\n", digest(board).constData());
+    std::printf("%s %s\nchanging\n", dialogs.asked ? "restored" : "opened", digest(board).constData());
     std::fflush(stdout);
     QRandomGenerator random(seed);
     int changes = 0;

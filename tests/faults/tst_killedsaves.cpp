@@ -47,6 +47,13 @@ struct FightRun {
     QByteArray restored;
     QList<std::pair<long long, QByteArray>> changes;
 
+    // Whether every change came in the second before until: a kill then may come before the first fight of the
+    // board was kept.
+    bool changedOnlyInTheSecondBefore(long long until) const
+    {
+        return changes.isEmpty() || changes.first().first > until - 1000;
+    }
+
     // The fights the panels showed at some moment from a second before until: the one shown a second before,
     // and every one after it.
     QList<QByteArray> shownInTheSecondBefore(long long until) const
@@ -104,8 +111,9 @@ private:
         return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    // Starts the fight loop and reads how it started; the restored fight in *restored.
-    static bool startFightLoop(QProcess& child, const TestFolder& folder, int seed, QByteArray* restored)
+    // Starts the fight loop and reads how it started: the fight on the board in *restored, and in *offered whether
+    // the program offered a fight to restore.
+    static bool startFightLoop(QProcess& child, const TestFolder& folder, int seed, QByteArray* restored, bool* offered)
     {
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QStringLiteral(SAVE_LOOP_PATH),
@@ -119,9 +127,11 @@ private:
                     return false;
             lines.append(child.readLine().trimmed());
         }
-        if (!lines.at(0).startsWith("restored ") || lines.at(1) != "changing")
+        const QList<QByteArray> first = lines.at(0).split(' ');
+        if (first.size() != 2 || (first.at(0) != "restored" && first.at(0) != "opened") || lines.at(1) != "changing")
             return false;
-        *restored = lines.at(0).mid(9);
+        *restored = first.at(1);
+        *offered = first.at(0) == "restored";
         return true;
     }
 
@@ -170,7 +180,8 @@ private Q_SLOTS:
     // A child changes the panels of a board and moves the turn again and again, through the window, and saves the
     // board now and then; it is killed at a random moment, over and over. Each next run of the program restores a
     // fight (panels, turn and round) that equals the board as it was at most one second before the kill, and the
-    // board file is always whole.
+    // board file is always whole. Only a kill in the first second of the first fight may come before anything was
+    // kept; the next run then opens the board as it stands, the players as last saved, with nothing to restore.
     void killedFight()
     {
         TestFolder folder;
@@ -183,11 +194,18 @@ private Q_SLOTS:
         FightRun previous;
         long long killedAt = 0;
         int restoredChanges = 0;
+        int openedWithoutFight = 0;
         for (int run = 0; run <= Kills; ++run) {
             QProcess child;
             QByteArray restored;
-            QVERIFY2(startFightLoop(child, folder, run, &restored), "the fight loop did not start");
-            if (run > 0) {
+            bool offered = false;
+            QVERIFY2(startFightLoop(child, folder, run, &restored, &offered), "the fight loop did not start");
+            if (run > 0 && !offered) {
+                QVERIFY2(previous.changedOnlyInTheSecondBefore(killedAt),
+                         qPrintable(u"run %1 found no fight to restore, though the run before changed the board "
+                                    "more than a second before the kill"_s.arg(run)));
+                ++openedWithoutFight;
+            } else if (run > 0) {
                 const QList<QByteArray> shown = previous.shownInTheSecondBefore(killedAt);
                 QVERIFY2(shown.contains(restored),
                          qPrintable(u"run %1 restored a fight that was not on the board in the second before the "
@@ -217,8 +235,8 @@ private Q_SLOTS:
             QVERIFY2(parsed.value(u"Panel 6"_s, u"ZielZauber"_s).has_value(), qPrintable(u"run %1"_s.arg(run)));
         }
         // Not a check of timing: only that the kills did not all land before the first fight was kept.
-        qInfo("%d of %d runs restored a fight that its run before had changed, the last in round %d", restoredChanges,
-              Kills, lastRound(folder));
+        qInfo("%d of %d runs restored a fight that its run before had changed, the last in round %d; %d found none",
+              restoredChanges, Kills, lastRound(folder), openedWithoutFight);
     }
 
     void killedBestiaryStore()
