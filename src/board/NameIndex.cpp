@@ -176,9 +176,7 @@ int NameIndex::previousStartingWith(QStringView prefix, int row) const
 
 namespace NameScan {
 
-namespace {
-
-template <typename Names> int firstStartingWithIn(const Names& names, QStringView prefix, int from)
+int firstStartingWith(const NameTable& names, QStringView prefix, int from)
 {
     for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
         if (startsWithCaseless(names.at(row), prefix))
@@ -186,7 +184,7 @@ template <typename Names> int firstStartingWithIn(const Names& names, QStringVie
     return -1;
 }
 
-template <typename Names> int firstEqualToIn(const Names& names, QStringView text, int from)
+int firstEqualTo(const NameTable& names, QStringView text, int from)
 {
     for (qsizetype row = std::max(from, 0); row < names.size(); ++row)
         if (names.at(row).size() == text.size() && startsWithCaseless(names.at(row), text))
@@ -194,7 +192,7 @@ template <typename Names> int firstEqualToIn(const Names& names, QStringView tex
     return -1;
 }
 
-template <typename Names> int completionOfIn(const Names& names, QStringView text)
+int completionOf(const NameTable& names, QStringView text)
 {
     int first = -1;
     for (qsizetype row = 0; row < names.size(); ++row) {
@@ -208,15 +206,15 @@ template <typename Names> int completionOfIn(const Names& names, QStringView tex
     return first;
 }
 
-template <typename Names> int nextStartingWithIn(const Names& names, QStringView prefix, int row)
+int nextStartingWith(const NameTable& names, QStringView prefix, int row)
 {
-    int next = firstStartingWithIn(names, prefix, row + 1);
+    int next = firstStartingWith(names, prefix, row + 1);
     if (next < 0)
-        next = firstStartingWithIn(names, prefix, 0);
+        next = firstStartingWith(names, prefix, 0);
     return next == row ? -1 : next;
 }
 
-template <typename Names> int previousStartingWithIn(const Names& names, QStringView prefix, int row)
+int previousStartingWith(const NameTable& names, QStringView prefix, int row)
 {
     const auto lastBefore = [&](qsizetype end) {
         for (qsizetype at = std::min(end, qsizetype(names.size())) - 1; at >= 0; --at)
@@ -228,33 +226,6 @@ template <typename Names> int previousStartingWithIn(const Names& names, QString
     if (previous < 0)
         previous = lastBefore(names.size());
     return previous == row ? -1 : previous;
-}
-
-} // namespace
-
-int firstStartingWith(const NameTable& names, QStringView prefix, int from)
-{
-    return firstStartingWithIn(names, prefix, from);
-}
-
-int firstEqualTo(const NameTable& names, QStringView text, int from)
-{
-    return firstEqualToIn(names, text, from);
-}
-
-int nextStartingWith(const NameTable& names, QStringView prefix, int row)
-{
-    return nextStartingWithIn(names, prefix, row);
-}
-
-int previousStartingWith(const NameTable& names, QStringView prefix, int row)
-{
-    return previousStartingWithIn(names, prefix, row);
-}
-
-int completionOf(const NameTable& names, QStringView text)
-{
-    return completionOfIn(names, text);
 }
 
 } // namespace NameScan

@@ -17,6 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Kills = 200;
+// A fight is kept within this many milliseconds of a change.
+constexpr long long KeptWithin = 1000;
 
 QByteArray readAll(const QString& path)
 {
@@ -51,7 +53,7 @@ struct FightRun {
     // board was kept.
     bool changedOnlyInTheSecondBefore(long long until) const
     {
-        return changes.isEmpty() || changes.first().first > until - 1000;
+        return changes.isEmpty() || changes.first().first > until - KeptWithin;
     }
 
     // The fights the panels showed at some moment from a second before until: the one shown a second before,
@@ -61,7 +63,7 @@ struct FightRun {
         QByteArray atStart = restored;
         QList<QByteArray> shown;
         for (const auto& [at, digest] : changes) {
-            if (at <= until - 1000)
+            if (at <= until - KeptWithin)
                 atStart = digest;
             else if (at <= until)
                 shown.append(digest);
