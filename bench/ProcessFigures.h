@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a benchmark's child process reports of itself: the processor time it has used and its peak resident memory,
 // and a watch that reports both and ends the program once a window has been painted whole. Header-only and Qt Core
 // alone, so that bench_empty, the floor that links nothing of the program, shares it.

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bestiary benchmark over generated bestiaries of several sizes: reading and sorting alone, LOAD_PRESETS alone,
 // and showing the whole board window. Prints the median time and the peak memory of each case; asserts nothing.
 // Each case runs in a child process of its own, so that its peak memory is its own; the child's LC_COLLATE
 // picks the collation, as the user's locale does for the program.
 #include "BenchFolder.h"
 #include "GeneratedBestiary.h"
-#include "board/BestiaryLoad.h"
-#include "board/BestiarySettings.h"
-#include "board/TForm1.h"
+#include "model/bestiary/BestiaryLoad.h"
+#include "model/bestiary/BestiarySettings.h"
 #include "storage/Paths.h"
 #include "ui/Application.h"
+#include "windows/board/TForm1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creature box benchmark: a board whose monster boxes offer 65,536 entries (the blank entry and 65,535 generated
 // monsters). Prints the median time of a pick, of a keystroke that completes, of a keystroke that finds nothing
 // and of Enter on a typed name, each for an entry at the top, in the middle and at the end of the list, repaint
 // included. Asserts nothing.
 #include "BenchFolder.h"
 
-#include "board/TForm1.h"
 #include "storage/Paths.h"
 #include "ui/Application.h"
+#include "windows/board/TForm1.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the bestiary download from a loopback server: fetching a 65,536-line bestiary; fetching and storing it;
 // and the whole click on the setup window's download button answered Yes, which reads the new list into the
 // board window. Prints medians; asserts nothing.
@@ -5,14 +6,14 @@
 #include "BenchFolder.h"
 
 #include "app/VitrackApp.h"
-#include "appearance/BestiaryDownload.h"
-#include "appearance/DownloadFlow.h"
-#include "appearance/TForm2.h"
-#include "board/TForm1.h"
+#include "model/download/BestiaryDownload.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "support/TestHttpServer.h"
 #include "ui/Dialogs.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/DownloadFlow.h"
+#include "windows/setup/TForm2.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the start window's first paint, for bench_wait: an empty window of the start window's size in a
 // program that links Qt Widgets alone, so that it loads nothing the program needs beyond Qt Widgets. Its clock
 // stops as bench_wait's does for the start window: when the window has been painted whole. Prints

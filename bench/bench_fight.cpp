@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping the fight costs while a game master clicks an arrow ten times a second: the largest stall of the
 // window (the longest gap between two turns of its event loop) with the fight kept and, as its floor, the same
 // clicks with keeping stopped; and the time of one write of the fight file on the keeper's thread against writing
@@ -6,13 +7,13 @@
 //
 // Usage: bench_fight [rounds]   (default 5; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
 #include "app/VitrackApp.h"
-#include "board/BoardLayout.h"
-#include "board/TForm1.h"
-#include "fight/FightKeeper.h"
-#include "start/TForm4.h"
+#include "model/board/BoardLayout.h"
+#include "model/fight/FightKeeper.h"
 #include "storage/FileAccess.h"
 #include "storage/Paths.h"
 #include "ui/Translator.h"
+#include "windows/board/TForm1.h"
+#include "windows/start/TForm4.h"
 
 #include <QApplication>
 #include <QComboBox>

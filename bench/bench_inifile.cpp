@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader's worst layouts just under the 16 MiB limit: every line an empty line, every line a section
 // header, every line a key; and the most names the index can be asked to hold: every line a section of a new
 // name, or every line a new key. Each case runs in a child process of its own: opening the file, one write of a

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start window's first paint, for bench_wait: the program's start-up as main() runs it, in a program linked
-// as the program is (vitrack_gui alone, no Qt Test), on the program folder given. Its clock stops when the start
+// as the program is (vitrack_app alone, no Qt Test), on the program folder given. Its clock stops when the start
 // window has been painted whole, its children included. Prints "painted 0 <cpu ms> <peak MiB>"; bench_wait takes
 // the wall time from its own clock, process start included.
 //
@@ -7,9 +8,9 @@
 #include "ProcessFigures.h"
 
 #include "app/VitrackApp.h"
-#include "start/TForm4.h"
 #include "storage/Paths.h"
 #include "ui/Translator.h"
+#include "windows/start/TForm4.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for, each beside its floor from the same run: start-up to the start window's first paint,
 // Enter to the board window's first paint, picks and keystrokes in a large creature box, and peak memory.
 // Every case that a user meets in a fresh process runs in a fresh child process; the cases take turns, and the
@@ -17,18 +18,18 @@
 #include "ProcessFigures.h"
 
 #include "app/VitrackApp.h"
-#include "appearance/TForm2.h"
-#include "board/BestiaryLoad.h"
-#include "board/BestiaryPreload.h"
-#include "board/BestiarySettings.h"
-#include "board/BoardLayout.h"
-#include "board/CreatureNames.h"
-#include "board/LineCollation.h"
-#include "board/TForm1.h"
-#include "start/TForm4.h"
+#include "model/bestiary/BestiaryLoad.h"
+#include "model/bestiary/BestiaryPreload.h"
+#include "model/bestiary/BestiarySettings.h"
+#include "model/bestiary/CreatureNames.h"
+#include "model/bestiary/LineCollation.h"
+#include "model/board/BoardLayout.h"
 #include "storage/Paths.h"
 #include "ui/Application.h"
 #include "ui/Translator.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/TForm2.h"
+#include "windows/start/TForm4.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install lays out a complete program folder at the prefix: the program finds its folders (ini, csv,
 # setup, languages) beside its executable, so the prefix is the program folder itself and must stay writable by
 # its user. The default is therefore a per-user folder; choose another with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time (cmake --install). Lays out the program folder at the install prefix and, for a desktop,
 # the menu entry and the icon under the user's XDG data folder.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPREFIX=<program folder> -P UninstallProgramFolder.cmake
 # Removes what an install put there that belongs to the program: the executable, the shipped translations, the
 # menu entry and the icon. The user's boards, bestiaries, settings and own translations stay.

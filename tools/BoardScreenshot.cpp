@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out a temporary program folder from the sample data, opens the sample board through the start window as
 // a user would, stages a fight and saves a picture of the board window, and of the setup window that Ctrl+S opens.
 //
@@ -9,13 +10,13 @@
 // board once more, mid-round (Ctrl+N three times), and --keys the window that F1 opens.
 
 #include "app/VitrackApp.h"
-#include "appearance/TForm2.h"
-#include "board/BoardLayout.h"
-#include "board/TForm1.h"
-#include "start/TForm4.h"
+#include "model/board/BoardLayout.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/Translator.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/TForm2.h"
+#include "windows/start/TForm4.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vitrack-prerender: renders an SVG picture once, at build time, into the raw pixels the program shows it with
 // (premultiplied ARGB, 32 bits a pixel, rows top to bottom), so that a window whose picture is large and
 // always of one size draws it at its first paint without rendering the SVG then.

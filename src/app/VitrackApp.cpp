@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/VitrackApp.h"
 
-#include "appearance/TForm2.h"
-#include "board/LineCollation.h"
-#include "board/TForm1.h"
-#include "start/TForm4.h"
+#include "model/bestiary/LineCollation.h"
 #include "storage/Paths.h"
 #include "ui/Translator.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/TForm2.h"
+#include "windows/start/TForm4.h"
 
 #include <QEvent>
 #include <QLabel>

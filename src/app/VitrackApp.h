@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/BestiaryPreload.h"
+#include "model/bestiary/BestiaryPreload.h"
 
 #include <QList>
 #include <QObject>

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/VitrackApp.h"
-#include "start/TForm4.h"
+#include "windows/start/TForm4.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Translator.h"
 
 #include "storage/Message.h"
-#include "ui/TranslationCatalogue.h"
+#include "storage/TranslationCatalogue.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads what the program shows through its accessibility interface (AT-SPI), as a screen reader would."""
 
 import gi

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop for one end-to-end case: an X server, a session bus, the program under test, real input.
 
 Everything a case learns about the program it learns from outside: window titles and geometry from the X server,

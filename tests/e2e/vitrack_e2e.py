@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the built vitrack program: each case lays out a fresh program folder, starts the program in
 its own X server without a window manager, drives it with real keys, clicks and wheel notches, and checks the
 files on disk, the windows, the pixels, the field texts (read through AT-SPI) and the exit code.

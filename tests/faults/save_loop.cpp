@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child program for the kill test: saves again and again through the program's own code until it is killed.
 //   save_loop board <program folder>      the board window's save of the player row (board file and settings)
 //   save_loop bestiary <program folder>   the store of a downloaded bestiary
@@ -13,14 +14,14 @@
 //                                         the system's monotonic clock
 // The first two print "saving" once the first save is done, so the killer knows the loop is running.
 #include "app/VitrackApp.h"
-#include "appearance/BestiaryDownload.h"
-#include "board/ArrowButton.h"
-#include "board/BoardLayout.h"
-#include "board/TForm1.h"
-#include "fight/FightFile.h"
-#include "start/BoardList.h"
+#include "model/board/BoardLayout.h"
+#include "model/download/BestiaryDownload.h"
+#include "model/fight/FightFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
+#include "windows/board/ArrowButton.h"
+#include "windows/board/TForm1.h"
+#include "windows/start/BoardList.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the program for the shared board test, run as a process of its own on the same program folder:
 //   second_copy <program folder> <board file name>
 // opens the board as the board window opens it, ticks the players' bold box in the setup window, steps player 2's
 // hit points up once and closes the board window, which saves. Exits 0 when the board was saved and closed.
 #include "app/VitrackApp.h"
-#include "appearance/TForm2.h"
-#include "board/BoardLayout.h"
-#include "board/TForm1.h"
+#include "model/board/BoardLayout.h"
 #include "storage/Paths.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/TForm2.h"
 
 #include <QApplication>
 #include <QCheckBox>

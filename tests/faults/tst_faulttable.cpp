@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/BoardSession.h"
 
-#include "board/BestiaryLoad.h"
-#include "board/BoardLayout.h"
+#include "model/bestiary/BestiaryLoad.h"
+#include "model/board/BoardLayout.h"
 #include "storage/FileAccess.h"
 #include "ui/PictureBox.h"
 #include "ui/Translator.h"

@@ -1,4 +1,5 @@
-#include "fight/FightFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/fight/FightFile.h"
 #include "storage/IniFile.h"
 #include "support/TestFolder.h"
 

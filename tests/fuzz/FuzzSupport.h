@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small helpers shared by the fuzz targets: a private scratch folder, and a way to stop with a message when an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The sections and keys some bytes may hold as an INI file, for the INI fuzz targets to ask of every reading.

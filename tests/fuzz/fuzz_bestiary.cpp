@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bestiary reader with fuzzed settings: the first bytes choose the separator, the kind column, the seven
 // value columns and the name column, and the monster mark; the rest is the file.
 
 #include "FuzzSupport.h"
 
-#include "board/Bestiary.h"
-#include "board/BestiarySettings.h"
+#include "model/bestiary/Bestiary.h"
+#include "model/bestiary/BestiarySettings.h"
 
 #include <cstddef>
 #include <cstdint>

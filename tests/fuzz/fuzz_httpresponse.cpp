@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download's reader of HTTP responses. Any bytes, split at places taken from the input, give the same answer as
 // in one piece, and a body never beyond the limit. And a body sent chunked (chunk sizes and spellings taken from
 // the input) reads back whole as it was, while every cut of it before its very end is never a complete response.
 
 #include "FuzzSupport.h"
 
-#include "appearance/HttpResponseReader.h"
+#include "model/download/HttpResponseReader.h"
 
 #include <cstddef>
 #include <cstdint>

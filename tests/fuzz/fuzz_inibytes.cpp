@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader in memory, from bytes as open() reads a file's bytes: any bytes read without a crash; the bytes
 // written back read as the same sections and values, and give the same bytes again; one more write of a value
 // reads back as written and changes no other value. Without real files, so that many more inputs get through;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader and writer through real files, where fuzz_inibytes checks reading and writing in memory: any bytes
 // open from a file as from memory; then another program (a second reader of the same file) stores a value, and
 // this program's write goes onto what the file holds now: the file keeps the other's value beside this program's,

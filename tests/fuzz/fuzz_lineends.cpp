@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download's line-end rewriting: the result has CR LF line ends only, ends with one unless empty, and its
 // lines are the lines of the input (split at CR LF, lone CR or lone LF) with their bytes unchanged.
 
 #include "FuzzSupport.h"
 
-#include "appearance/BestiaryDownload.h"
+#include "model/download/BestiaryDownload.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MO catalogue reader: any bytes as a compiled MO file read or are refused with a reason, never crash.
 
 #include "FuzzSupport.h"
 
-#include "ui/TranslationCatalogue.h"
+#include "storage/TranslationCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

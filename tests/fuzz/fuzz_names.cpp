@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board-name and file-name rules: whatever is typed or stored, an accepted name stays in its folder; and any
 // bytes the system gives as a file name lead back to the very same bytes, and show without the marks that stand
 // for bytes that are no UTF-8.
 
 #include "FuzzSupport.h"
 
-#include "board/BestiarySettings.h"
-#include "start/BoardName.h"
+#include "model/bestiary/BestiarySettings.h"
+#include "model/board/BoardName.h"
 #include "storage/FileNames.h"
 #include "storage/Paths.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built program into a temporary prefix, as `cmake --install` does for a user, and checks the
 # program folder, the menu entry (validated), that a second install keeps a user's changed board and bestiary,
 # and that uninstalling removes the program but keeps the user's files.

@@ -1,4 +1,5 @@
-#include "board/BoardTemplate.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/board/BoardTemplate.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"

@@ -1,5 +1,6 @@
-#include "appearance/BestiaryDownload.h"
-#include "board/BoardTemplate.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/board/BoardTemplate.h"
+#include "model/download/BestiaryDownload.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"

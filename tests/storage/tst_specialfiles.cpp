@@ -1,9 +1,10 @@
-#include "board/BestiaryLoad.h"
-#include "start/BoardList.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/bestiary/BestiaryLoad.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
-#include "ui/TranslationCatalogue.h"
+#include "storage/TranslationCatalogue.h"
+#include "windows/start/BoardList.h"
 
 #include "support/TestFolder.h"
 

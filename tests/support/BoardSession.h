@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "app/VitrackApp.h"
-#include "appearance/TForm2.h"
-#include "board/TForm1.h"
-#include "start/TForm4.h"
 #include "support/FakeDialogs.h"
 #include "support/TestFolder.h"
+#include "windows/board/TForm1.h"
+#include "windows/setup/TForm2.h"
+#include "windows/start/TForm4.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace appearance {
+
+// A fetched bestiary as it is stored: split into lines at CR LF, lone CR or lone LF, and joined again with CR LF
+// after every line, the last one included. The bytes of the lines pass unchanged.
+QByteArray withCrLfLineEnds(const QByteArray& body);
+
+// True when text holds nothing but characters with codes 0 to 32.
+bool isBlank(const QByteArray& text);
+
+// The address to fetch, or nullopt when it is not an absolute http or https address with a host.
+std::optional<QUrl> downloadUrl(const QString& address);
+
+// Creates the missing folders between the folder csv and the bestiary file at path (a path in csv, as
+// bestiaryTargetPath gives it), but never csv itself: without csv nothing is made and the write fails. Throws
+// storage::IoError naming the folder on failure.
+void makeBestiaryFolders(const QString& path);
+
+// The bestiary file a download replaces: program folder + csv + "/" + the file that the "CSV Filename" value
+// csvFilename names (board::bestiaryRelativePath, as the reader finds it). nullopt when the value names the
+// folder csv itself or would lead out of it.
+std::optional<QString> bestiaryTargetPath(const QString& csvFilename);
+
+// Replaces the file at path with text atomically (temporary file + rename in the same folder), so a failed
+// write leaves the earlier file whole. Creates no folder. Throws storage::IoError naming the path on failure.
+void storeBestiary(const QString& path, const QByteArray& text);
+
+// The progress indicator of a running download. The download starts it only when the transfer is still running
+// after a delay, so quick downloads show nothing.
+class DownloadProgress {
+public:
+    virtual ~DownloadProgress() = default;
+    // Shows the indicator. Calling cancel() stops the transfer; it must not be called after finish().
+    virtual void start(std::function<void()> cancel) = 0;
+    // received bytes so far; total is -1 while the size is unknown.
+    virtual void update(qint64 received, qint64 total) = 0;
+    // The transfer has ended: remove the indicator.
+    virtual void finish() = 0;
+};
+
+struct DownloadOptions {
+    // A request that receives nothing for this long fails.
+    int transferTimeoutMs = 30'000;
+    // A transfer that has not ended this long after it started fails, however steadily bytes come in.
+    int deadlineMs = 5 * 60'000;
+    // A body larger than this fails, as soon as the limit is passed.
+    qint64 maxBytes = 64 * 1024 * 1024;
+    // At most this many received bytes wait in the socket to be read: it stops reading from the connection
+    // until they are taken, so what is held stays near maxBytes + readBufferBytes.
+    qint64 readBufferBytes = 256 * 1024;
+    // How long a transfer runs before the progress indicator appears.
+    int progressDelayMs = 1'000;
+    // Replaces the default TLS settings for the request (for example trusted certificates); unset: defaults.
+    std::optional<QSslConfiguration> sslConfiguration;
+};
+
+struct FetchResult {
+    enum class Outcome { Received, Failed, Cancelled };
+    Outcome outcome = Outcome::Failed;
+    QByteArray body; // the final response's body when Received
+    QString error;   // what went wrong when Failed (for diagnostics; users see their own message)
+};
+
+// One GET of a bestiary over HTTP/1.1, waited for in a local event loop so windows keep repainting. Redirects
+// are followed up to 16 in a row, never from https down to http; only a final status 200 is received; TLS
+// certificates and host names are verified as usual. No content encoding is asked for, and a body is received
+// only when it can be shown whole (see HttpResponseReader): its announced length arrived, or a chunked body
+// ended with its last chunk. A body without either runs until the connection closes, and one cut short is
+// received like a whole one: nothing in the answer tells them apart.
+class BestiaryDownload {
+public:
+    // The proxy settings are taken from network (its proxy, else its proxy factory); the transfer itself is
+    // this class's own.
+    explicit BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options = {});
+    // The application's proxy settings.
+    explicit BestiaryDownload(DownloadOptions options = {});
+
+    FetchResult fetch(const QUrl& url, DownloadProgress* progress = nullptr);
+
+    static constexpr int MaxRedirects = 16;
+
+private:
+    QNetworkAccessManager* m_network = nullptr;
+    DownloadOptions m_options;
+};
+
+} // namespace appearance
