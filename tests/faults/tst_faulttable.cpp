@@ -20,7 +20,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The faults a game master may meet with real files, each run through the windows where the program meets it.
-// Faults tested elsewhere are listed in the README's table with the test that shows them.
+// Faults tested elsewhere are listed in the table of docs/reliability.md with the test that shows them.
 
 namespace {
 
