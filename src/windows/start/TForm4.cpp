@@ -283,12 +283,15 @@ void TForm4::FormShow()
     ListBox1->setFocus();
     lastTopIndex = listTopIndex();
 
-    // 4: the four working folders.
+    // 4: the four working folders. One that cannot be made ends the show here, as any error of a handler does;
+    // the language stored goes on the windows first, so that the message and the window speak it.
     for (const QString& folder :
          {storage::Folder::Languages, storage::Folder::Ini, storage::Folder::Csv, storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
-        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+            applyStoredLanguage();
             throw storage::IoError(storage::Message(storage::texts::CannotCreateFolder).arg(path));
+        }
     }
     // What a killed save left in csv and setup goes now, as in ini when the boards are listed.
     for (const QString& folder : {storage::Folder::Csv, storage::Folder::Setup})
@@ -319,6 +322,24 @@ void TForm4::FormShow()
         ListBox1->addItem(new start::BoardListItem(name));
     ListBox1->sortItems();
     ListBox1->setCurrentRow(0);
+}
+
+void TForm4::applyStoredLanguage()
+{
+    // Nothing else can be reported now: a settings file that cannot be read gives the default language.
+    int language = 0;
+    try {
+        language = storage::SettingsFile::read().languageIndex();
+    } catch (const std::exception&) {
+    }
+    {
+        const QSignalBlocker blocker(ComboBoxEx1);
+        ComboBoxEx1->setCurrentIndex(language);
+    }
+    try {
+        applyLanguage(ComboBoxEx1->currentText());
+    } catch (const std::exception&) {
+    }
 }
 
 void TForm4::readSettings()

@@ -111,6 +111,9 @@ private:
     void restoreAfterFailedOpen();
     // Reads the language and the board window's place from the settings file; defaults when it cannot be read.
     void readSettings();
+    // Puts the stored language on the windows without a word about what cannot be read (defaults then), for a show
+    // that ends in an error.
+    void applyStoredLanguage();
     // True for a mouse event on the list's empty part, below the last entry.
     bool isOutsideEntries(const QEvent* event) const;
 
