@@ -112,7 +112,35 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent)
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     createControls();
     setUpLanguageList();
+    setUpKeyboard();
     m_controls.rebuild(this);
+}
+
+void TForm4::setUpKeyboard()
+{
+    // The picture buttons take the focus by Tab only: a click leaves it where it was, as before.
+    for (ui::PictureBox* button : {Image2, Image3})
+        button->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ListBox1, Image2);
+    setTabOrder(Image2, Image3);
+    setTabOrder(Image3, ComboBoxEx1);
+    setTabOrder(ComboBoxEx1, Button1);
+    describeKeys();
+}
+
+void TForm4::describeKeys()
+{
+    const auto text = [](const QString& source) { return ui::Translator::text(storage::Message(source)); };
+    ListBox1->setAccessibleDescription(text(storage::texts::BoardListKeys));
+    Image2->setAccessibleDescription(text(storage::texts::NewBoardKey));
+    Image3->setAccessibleDescription(text(storage::texts::DeleteBoardKey));
+}
+
+void TForm4::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        describeKeys();
+    QWidget::changeEvent(event);
 }
 
 TForm4::~TForm4() = default;
@@ -266,6 +294,17 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             ui::guarded(this, [this, key] { ListBox1KeyDown(key->key(), key->modifiers()); });
             return true;
+        }
+        // The keyboard's "+" and "-".
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Insert) {
+                ui::guarded(this, [this] { Image2Click(); });
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                ui::guarded(this, [this] { Image3Click(); });
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
