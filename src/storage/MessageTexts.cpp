@@ -33,7 +33,8 @@ QList<QString> all()
         DoesUndo,           KeyRedo,
         DoesRedo,           KeyRestore,
         DoesRestore,        KeyHelp,
-        DoesHelp,
+        DoesHelp,           BoardListKeys,
+        NewBoardKey,        DeleteBoardKey,
     };
     for (const int error : translatedSystemErrors())
         texts.append(systemReason(error).source());

@@ -26,6 +26,11 @@ inline const QString BestiaryRefused =
     QStringLiteral("The bestiary \"%1\" was not read: \"CSV Filename\" must name a file directly in the folder csv.");
 inline const QString CannotReadBestiary = QStringLiteral("Cannot read the bestiary file \"%1\": %2");
 
+// The start window's keys, as a screen reader hears them
+inline const QString BoardListKeys = QStringLiteral("Enter opens the board, Insert adds a board, Delete deletes it");
+inline const QString NewBoardKey = QStringLiteral("Insert in the list of boards");
+inline const QString DeleteBoardKey = QStringLiteral("Delete in the list of boards");
+
 // The download's progress window
 inline const QString DownloadTitle = QStringLiteral("Download");
 inline const QString BytesReceived = QStringLiteral("%1 bytes received");

@@ -35,18 +35,29 @@ template <typename Handler> bool guarded(QWidget* parent, Handler&& handler)
     return false;
 }
 
+namespace detail {
+
+// Calls handler with a signal's arguments, or with none when it takes none. Decided here rather than inside the
+// generic lambda below: clang 14 instantiates the discarded branch of an if constexpr that tests a lambda's own
+// parameter pack.
+template <typename Handler, typename... Arguments>
+void callWithOrWithout(const Handler& handler, const Arguments&... arguments)
+{
+    if constexpr (std::is_invocable_v<const Handler&, const Arguments&...>)
+        handler(arguments...);
+    else
+        handler();
+}
+
+} // namespace detail
+
 // Connects signal of sender to handler, which runs guarded with window as the parent of the error box and as
 // the connection's context. The handler takes the signal's arguments, or none.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QWidget* window, Handler handler)
 {
     return QObject::connect(sender, signal, window, [window, handler = std::move(handler)](const auto&... arguments) {
-        guarded(window, [&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>)
-                handler(arguments...);
-            else
-                handler();
-        });
+        guarded(window, [&] { detail::callWithOrWithout(handler, arguments...); });
     });
 }
 

@@ -8,7 +8,9 @@
 namespace ui {
 
 // A picture control: shows one picture (an SVG rendered crisp at the screen's scale, or a bitmap) scaled to
-// its box, and reports clicks. Its picture can be copied into another picture control.
+// its box, and reports clicks. Its picture can be copied into another picture control. Given the Tab focus
+// (setFocusPolicy(Qt::TabFocus)), it is a button for the keyboard too: Space or Enter clicks it, and a dotted
+// frame shows the focus.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,9 @@ protected:
     // shows it.
     void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void releaseRendering();

@@ -191,23 +191,42 @@ void TestFaultTable::boardTurnedFolderBeforeCtrlI()
 void TestFaultTable::workingFolderIsAPlainFile_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("ini") << u"ini"_s;
-    QTest::newRow("csv") << u"csv"_s;
-    QTest::newRow("setup") << u"setup"_s;
-    QTest::newRow("languages") << u"languages"_s;
+    QTest::addColumn<QByteArray>("settings"); // empty: no settings file
+    QTest::addColumn<QString>("message");     // how the error begins
+    QTest::addColumn<QString>("deleteQuestion");
+
+    const QString german = u"Der Ordner „"_s;
+    const QString english = u"Cannot create folder \""_s;
+    const QString englishQuestion = u"Do you want to delete the selected entry?"_s;
+    QTest::newRow("ini, English") << u"ini"_s << QByteArray("[Settings]\nlanguage=1\n") << english << englishQuestion;
+    QTest::newRow("ini, German") << u"ini"_s << QByteArray("[Settings]\nlanguage=0\n") << german << kDeleteQuestion;
+    QTest::newRow("csv, English") << u"csv"_s << QByteArray("[Settings]\nlanguage=1\n") << english << englishQuestion;
+    QTest::newRow("csv, German") << u"csv"_s << QByteArray("[Settings]\nlanguage=0\n") << german << kDeleteQuestion;
+    QTest::newRow("csv, no settings file") << u"csv"_s << QByteArray() << german << kDeleteQuestion;
+    // The settings cannot be read without their folder: German, as on a first start.
+    QTest::newRow("setup") << u"setup"_s << QByteArray() << german << kDeleteQuestion;
+    // Without the translations the program's own texts show, and the windows keep their design texts.
+    QTest::newRow("languages") << u"languages"_s << QByteArray("[Settings]\nlanguage=1\n") << english
+                               << kDeleteQuestion;
 }
 
 // A plain file where one of the four working folders should be ends the start window's show at making the folders,
-// as every error of a handler does: the error box names the path, the list stays empty, the stored language is not
-// applied, no file is touched, and the close button still ends the program.
+// as every error of a handler does: the error box names the path in the stored language, which the windows take on
+// too, the list stays empty, no file is touched, and the close button still ends the program.
 void TestFaultTable::workingFolderIsAPlainFile()
 {
     QFETCH(QString, folder);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, message);
+    QFETCH(QString, deleteQuestion);
 
     BoardSession session;
     session.addBoard(kBoard, "[Panel 1]\nName=Troll\nHP=12\n");
-    session.folder.write(u"setup/Vitrack Settings.set"_s, "[Settings]\nlanguage=1\n");
-    session.folder.copyFixture(u"languages/vitrack.en.po"_s, u"languages/vitrack.en.po"_s);
+    if (!settings.isEmpty())
+        session.folder.write(u"setup/Vitrack Settings.set"_s, settings);
+    for (const QString& po : {u"vitrack.de.po"_s, u"vitrack.en.po"_s})
+        QVERIFY(
+            QFile::copy(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + po, session.folder.filePath(u"languages/"_s + po)));
     session.folder.write(u"csv/Vitrack.csv"_s, "NPC;Troll;12;1;1;1;1;1;1\r\n");
     QVERIFY(QDir(session.folder.filePath(folder)).removeRecursively());
     session.folder.write(folder, "kein Ordner\n");
@@ -219,9 +238,10 @@ void TestFaultTable::workingFolderIsAPlainFile()
     const QStringList errors = session.dialogs.errors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(session.folder.filePath(folder)), qPrintable(errors.first()));
+    QVERIFY2(errors.first().startsWith(message), qPrintable(errors.first()));
     QVERIFY(session.startWindow().isVisible());
     QCOMPARE(session.startWindow().ListBox1->count(), 0);
-    QCOMPARE(session.startWindow().Label9->text(), kDeleteQuestion);
+    QCOMPARE(session.startWindow().Label9->text(), deleteQuestion);
     QCOMPARE(snapshot(session.folder), before);
 
     QTest::mouseClick(session.startWindow().Button1, Qt::LeftButton);

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void messagesFillTheirPlacesOnce();
     void shippedCataloguesTranslateEveryMessage_data();
     void shippedCataloguesTranslateEveryMessage();
+    void germanMessagesReadWhole_data();
+    void germanMessagesReadWhole();
 };
 
 void TestCatalogue::readsEntries_data()
@@ -380,6 +382,48 @@ void TestCatalogue::shippedCataloguesTranslateEveryMessage()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     QVERIFY(storage::texts::all().size() > storage::texts::translatedSystemErrors().size());
+}
+
+void TestCatalogue::germanMessagesReadWhole_data()
+{
+    QTest::addColumn<storage::Message>("message");
+    QTest::addColumn<QString>("german");
+    using storage::Message;
+    namespace texts = storage::texts;
+    const QString fight = u"/s/fights/Gruft.1a2b.json"_s;
+    // The reason's "sie" is the file it names.
+    QTest::newRow("kept fight, damaged")
+        << Message(texts::FightFileUnreadable).arg(fight).arg(Message(texts::DamagedFightFile))
+        << u"Die Datei des gesicherten Kampfes „/s/fights/Gruft.1a2b.json“ kann nicht gelesen werden: "
+           "sie ist beschädigt"_s;
+    QTest::newRow("kept fight, something else")
+        << Message(texts::FightFileUnreadable).arg(fight).arg(Message(texts::NotAFightFile))
+        << u"Die Datei des gesicherten Kampfes „/s/fights/Gruft.1a2b.json“ kann nicht gelesen werden: "
+           "sie enthält keinen Kampf von Vitrack"_s;
+    QTest::newRow("kept fight, a folder")
+        << Message(texts::FightFileUnreadable).arg(fight).arg(Message(texts::ItIsAFolder))
+        << u"Die Datei des gesicherten Kampfes „/s/fights/Gruft.1a2b.json“ kann nicht gelesen werden: "
+           "sie ist ein Ordner"_s;
+    QTest::newRow("board file, too large")
+        << Message(texts::CannotReadFile).arg(u"/p/ini/Gruft.ini"_s).arg(Message(texts::LargerThanMiB).arg(16))
+        << u"Die Datei „/p/ini/Gruft.ini“ kann nicht gelesen werden: sie ist größer als 16 MiB"_s;
+    QTest::newRow("fight not kept")
+        << Message(texts::FightNotKept)
+               .arg(Message(texts::CannotWriteFile).arg(fight).arg(storage::systemReason(ENOSPC)))
+        << u"Der Kampf kann nicht gesichert werden: Die Datei „/s/fights/Gruft.1a2b.json“ kann nicht geschrieben "
+           "werden: Kein Speicherplatz mehr auf dem Gerät"_s;
+}
+
+// The program's messages put together from a message and its reason read as whole German sentences with the
+// shipped German catalogue: every pronoun agrees with the noun it stands for.
+void TestCatalogue::germanMessagesReadWhole()
+{
+    QFETCH(storage::Message, message);
+    QString error;
+    const auto catalogue = TranslationCatalogue::readPo(QStringLiteral(SHIPPED_LANGUAGES_DIR "/vitrack.de.po"), &error);
+    QVERIFY2(catalogue, qPrintable(error));
+    QTEST(message.toString([&](const QString& source) { return catalogue->translation(source).value_or(source); }),
+          "german");
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

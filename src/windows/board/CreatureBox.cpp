@@ -125,6 +125,7 @@ void CreatureBox::showPopup()
         // A list of thousands of entries is not measured row by row.
         if (auto* listView = qobject_cast<QListView*>(list))
             listView->setUniformItemSizes(true);
+        list->installEventFilter(this);
     }
     view()->setMinimumWidth(std::max(PopupMinimumWidth, width() + 1));
     const std::optional<int> typed = typedEntry();
@@ -239,6 +240,16 @@ template <typename Handler> void CreatureBox::handleInput(Handler handler)
 
 bool CreatureBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list opened on a typed name that names no creature has no entry for Enter to take, and Qt would leave it
+    // open: the next click elsewhere would only close it, and the keys typed next would still come here. Enter
+    // closes it, picking nothing.
+    if (m_popupBuilt && event->type() == QEvent::KeyPress && watched == view() && !view()->currentIndex().isValid()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            hidePopup();
+            return true;
+        }
+    }
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -112,7 +112,35 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent)
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     createControls();
     setUpLanguageList();
+    setUpKeyboard();
     m_controls.rebuild(this);
+}
+
+void TForm4::setUpKeyboard()
+{
+    // The picture buttons take the focus by Tab only: a click leaves it where it was, as before.
+    for (ui::PictureBox* button : {Image2, Image3})
+        button->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ListBox1, Image2);
+    setTabOrder(Image2, Image3);
+    setTabOrder(Image3, ComboBoxEx1);
+    setTabOrder(ComboBoxEx1, Button1);
+    describeKeys();
+}
+
+void TForm4::describeKeys()
+{
+    const auto text = [](const QString& source) { return ui::Translator::text(storage::Message(source)); };
+    ListBox1->setAccessibleDescription(text(storage::texts::BoardListKeys));
+    Image2->setAccessibleDescription(text(storage::texts::NewBoardKey));
+    Image3->setAccessibleDescription(text(storage::texts::DeleteBoardKey));
+}
+
+void TForm4::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        describeKeys();
+    QWidget::changeEvent(event);
 }
 
 TForm4::~TForm4() = default;
@@ -267,6 +295,17 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
             ui::guarded(this, [this, key] { ListBox1KeyDown(key->key(), key->modifiers()); });
             return true;
         }
+        // The keyboard's "+" and "-".
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Insert) {
+                ui::guarded(this, [this] { Image2Click(); });
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                ui::guarded(this, [this] { Image3Click(); });
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -283,12 +322,15 @@ void TForm4::FormShow()
     ListBox1->setFocus();
     lastTopIndex = listTopIndex();
 
-    // 4: the four working folders.
+    // 4: the four working folders. One that cannot be made ends the show here, as any error of a handler does;
+    // the language stored goes on the windows first, so that the message and the window speak it.
     for (const QString& folder :
          {storage::Folder::Languages, storage::Folder::Ini, storage::Folder::Csv, storage::Folder::Setup}) {
         const QString path = storage::folderPath(folder);
-        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+            applyStoredLanguage();
             throw storage::IoError(storage::Message(storage::texts::CannotCreateFolder).arg(path));
+        }
     }
     // What a killed save left in csv and setup goes now, as in ini when the boards are listed.
     for (const QString& folder : {storage::Folder::Csv, storage::Folder::Setup})
@@ -319,6 +361,24 @@ void TForm4::FormShow()
         ListBox1->addItem(new start::BoardListItem(name));
     ListBox1->sortItems();
     ListBox1->setCurrentRow(0);
+}
+
+void TForm4::applyStoredLanguage()
+{
+    // Nothing else can be reported now: a settings file that cannot be read gives the default language.
+    int language = 0;
+    try {
+        language = storage::SettingsFile::read().languageIndex();
+    } catch (const std::exception&) {
+    }
+    {
+        const QSignalBlocker blocker(ComboBoxEx1);
+        ComboBoxEx1->setCurrentIndex(language);
+    }
+    try {
+        applyLanguage(ComboBoxEx1->currentText());
+    } catch (const std::exception&) {
+    }
 }
 
 void TForm4::readSettings()

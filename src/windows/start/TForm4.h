@@ -100,17 +100,25 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     // The look of the language list ComboBoxEx1: flags, colours, entries shown.
     void setUpLanguageList();
+    // The keyboard's way through the window: Tab from the list to "+", "-", the language and the close button,
+    // Insert and Delete in the list; a screen reader is told the keys in the interface language.
+    void setUpKeyboard();
+    void describeKeys();
     void openSelectedBoard();
     // Restores the list after a board could not be opened.
     void restoreAfterFailedOpen();
     // Reads the language and the board window's place from the settings file; defaults when it cannot be read.
     void readSettings();
+    // Puts the stored language on the windows without a word about what cannot be read (defaults then), for a show
+    // that ends in an error.
+    void applyStoredLanguage();
     // True for a mouse event on the list's empty part, below the last entry.
     bool isOutsideEntries(const QEvent* event) const;
 

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void selectionMovesWhileABestiaryIsReadAhead();
     void arrowKeysOpenTheListAtTheTypedName_data();
     void arrowKeysOpenTheListAtTheTypedName();
+    void enterInAListOfNoMatchClosesIt_data();
+    void enterInAListOfNoMatchClosesIt();
     void exactNameWinsOverALongerOne_data();
     void exactNameWinsOverALongerOne();
     void namesWithLineSeparatorsCanBePicked_data();
@@ -711,6 +713,46 @@ void TestCreatures::arrowKeysOpenTheListAtTheTypedName()
         QCOMPARE(box->currentIndex(), before);
         QCOMPARE(panelValues(session, 2, 3), tracked);
     }
+}
+
+void TestCreatures::enterInAListOfNoMatchClosesIt_data()
+{
+    QTest::addColumn<Qt::Key>("enter");
+
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+// A list opened on a typed name that names no creature has no entry to take: Enter closes it and picks nothing,
+// and the next click on another panel's hit points puts the focus there, so the next digit lands in that field.
+void TestCreatures::enterInAListOfNoMatchClosesIt()
+{
+    QFETCH(Qt::Key, enter);
+
+    BoardSession session;
+    QVERIFY(openGruft(session));
+    QComboBox* box = session.board().findControl<QComboBox>(u"ComboBox_1_3"_s);
+    QVERIFY(pickOrkWithTrackedHitPoints(session, box));
+
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), u"Qx"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    QVERIFY(!view->currentIndex().isValid());
+
+    QTest::keyClick(view, enter);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentIndex(), 2);
+    QCOMPARE(panelValues(session, 2, 3), u"12,8,9,,8,,"_s);
+
+    QLineEdit* hitPoints = session.edit(u"Edit_HP_3_5"_s);
+    QTest::mouseClick(hitPoints, Qt::LeftButton, {}, hitPoints->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), hitPoints);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QCOMPARE(hitPoints->text(), u"7"_s);
+    QCOMPARE(box->lineEdit()->text(), u"Qx"_s);
 }
 
 void TestCreatures::exactNameWinsOverALongerOne_data()

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -202,6 +203,11 @@ private Q_SLOTS:
     void boardNamedInOtherBytes();
     void boardNamedInOtherBytesIsDeleted();
     void deleteQuestionFollowsLabels();
+    void tabReachesEveryControl();
+    void keysAddABoard_data();
+    void keysAddABoard();
+    void keysDeleteABoard_data();
+    void keysDeleteABoard();
     void deleteUndeletableFile();
     void selectedEntryHasFrame();
     void entryText();
@@ -742,6 +748,99 @@ void TestBoardList::scrollBarIsThinAndReadable()
     const int dragged = lightness(shown(onHandle));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, onHandle);
     QVERIFY2(dragged > idle, qPrintable(QStringLiteral("%1 dragged, %2 idle").arg(dragged).arg(idle)));
+}
+
+// Tab walks the start window from the list to "+", "-", the language list and the close button, and back to the
+// list; each picture button shows that it holds the focus and tells a screen reader its key.
+void TestBoardList::tabReachesEveryControl()
+{
+    StartWindow window(ThreeBoards);
+    QVERIFY(window.ready());
+    TForm4& form = window.form();
+    QCOMPARE(QApplication::focusWidget(), form.ListBox1);
+
+    const QList<QWidget*> expected{form.Image2, form.Image3, form.ComboBoxEx1, form.Button1, form.ListBox1};
+    QList<QWidget*> reached;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+        if (reached.last() == form.Image2) {
+            // A dotted frame round the focused picture.
+            const QImage focused = form.Image2->grab().toImage();
+            form.Image2->clearFocus();
+            const QImage unfocused = form.Image2->grab().toImage();
+            form.Image2->setFocus(Qt::TabFocusReason);
+            QVERIFY(focused != unfocused);
+        }
+    }
+    QCOMPARE(reached, expected);
+    // No translation in this program folder: the program's own texts.
+    QCOMPARE(form.Image2->accessibleDescription(), u"Insert in the list of boards"_s);
+    QCOMPARE(form.Image3->accessibleDescription(), u"Delete in the list of boards"_s);
+
+    // A click on a picture button still leaves the focus where it was.
+    form.ComboBoxEx1->setFocus(Qt::TabFocusReason);
+    window.dialogs.inputs.enqueue(std::nullopt);
+    QTest::mousePress(form.Image2, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form.ComboBoxEx1);
+    QTest::mouseRelease(form.Image2, Qt::LeftButton);
+}
+
+void TestBoardList::keysAddABoard_data()
+{
+    QTest::addColumn<int>("tabs"); // from the list to the control that gets the key
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Insert in the list") << 0 << Qt::Key_Insert;
+    QTest::newRow("Space on +") << 1 << Qt::Key_Space;
+    QTest::newRow("Enter on +") << 1 << Qt::Key_Return;
+}
+
+// The keyboard adds a board as "+" does: the name is asked, the board file is made from the template and listed.
+void TestBoardList::keysAddABoard()
+{
+    QFETCH(int, tabs);
+    QFETCH(Qt::Key, key);
+    StartWindow window(ThreeBoards);
+    QVERIFY(window.ready());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    window.dialogs.inputs.enqueue(u"Orks"_s);
+
+    QTest::keyClick(QApplication::focusWidget(), key);
+
+    QCOMPARE(window.dialogs.texts(u"input"_s).size(), 1);
+    QCOMPARE(window.folder.read(iniFile(u"Orks"_s)), NewBoardBytes);
+    QCOMPARE(window.entries(), (QStringList{u"Amazonen"_s, u"Goblins"_s, u"Orks"_s, u"Zwerge"_s}));
+}
+
+void TestBoardList::keysDeleteABoard_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Delete in the list") << 0 << Qt::Key_Delete;
+    QTest::newRow("Space on -") << 2 << Qt::Key_Space;
+    QTest::newRow("Enter on -") << 2 << Qt::Key_Enter;
+}
+
+// The keyboard deletes the selected board as "-" does, after the same question.
+void TestBoardList::keysDeleteABoard()
+{
+    QFETCH(int, tabs);
+    QFETCH(Qt::Key, key);
+    StartWindow window(QStringList{u"Amazonen"_s, u"Orks"_s, u"Zwerge"_s});
+    QVERIFY(window.ready());
+    QTest::keyClick(window.form().ListBox1, Qt::Key_Down);
+    QCOMPARE(window.selectedEntry(), u"Orks"_s);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    window.dialogs.answers.enqueue(true);
+
+    QTest::keyClick(QApplication::focusWidget(), key);
+
+    QCOMPARE(window.dialogs.shown.size(), 1);
+    QCOMPARE(window.dialogs.shown[0].text, QStringLiteral("Soll der ausgewählte Eintrag gelöscht werden?\r\r\"Orks\""));
+    QVERIFY(!window.boardFolder().contains(u"Orks.ini"_s));
+    QCOMPARE(window.entries(), (QStringList{u"Amazonen"_s, u"Zwerge"_s}));
 }
 
 QTEST_MAIN(TestBoardList)
