@@ -4,6 +4,7 @@
 #include "model/bestiary/BestiaryLoad.h"
 #include "model/board/BoardLayout.h"
 #include "storage/FileAccess.h"
+#include "storage/IniFile.h"
 #include "ui/PictureBox.h"
 #include "ui/Translator.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void oversizedFilesAreRefused();
     void fullDiskInTheWindows_data();
     void fullDiskInTheWindows();
+    void saveThatWouldPassTheReadLimit_data();
+    void saveThatWouldPassTheReadLimit();
 };
 
 void TestFaultTable::initTestCase()
@@ -548,6 +551,57 @@ void TestFaultTable::fullDiskInTheWindows()
     } else {
         QCOMPARE(session.startWindow().ListBox1->count(), 1);
     }
+}
+
+void TestFaultTable::saveThatWouldPassTheReadLimit_data()
+{
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<QString>("name"); // typed into player 1's name
+    constexpr qsizetype Limit = storage::IniFile::MaxFileSize;
+    QByteArray nearly = "[Panel 1]\nName=\nHP=12\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n";
+    for (int column = 2; column <= 6; ++column)
+        nearly += "[Panel " + QByteArray::number(column) +
+                  "]\nName=\nHP=0\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n";
+    nearly += "[Notizen]\n; ";
+    nearly += QByteArray(Limit - 5 - nearly.size() - 1, 'x') + '\n';
+    QTest::newRow("a board 5 bytes under 16 MiB, a name typed") << nearly << u"Alexander"_s;
+    // The reader's worst layout, one section header after the other up to the limit: the player row the first save
+    // adds would take it past.
+    QTest::newRow("16 MiB of section headers, saved for the first time")
+        << QByteArray("[S]\n").repeated(Limit / 4) << u"Troll"_s;
+}
+
+// A save that would make the board file larger than the program reads (16 MiB) is refused with an error naming the
+// file, and the file keeps its bytes; the board window stays open with what was typed, can be left without saving,
+// and the board opens again. No save makes a board the program then refuses to open.
+void TestFaultTable::saveThatWouldPassTheReadLimit()
+{
+    QFETCH(QByteArray, board);
+    QFETCH(QString, name);
+    QCOMPARE(board.size() <= storage::IniFile::MaxFileSize, true);
+
+    BoardSession session;
+    session.addBoard(kBoard, board);
+    QVERIFY(session.open(kBoard));
+    QVERIFY(session.activate());
+    session.retype(session.edit(u"Edit_Name_1"_s), name);
+    session.dialogs.answers.enqueue(false);
+    QVERIFY(!session.board().close());
+    QCOMPARE(session.dialogs.errors().size(), 1);
+    const QString error = session.dialogs.errors().first();
+    QVERIFY2(error.contains(session.folder.filePath(BoardSession::boardPath(kBoard))), qPrintable(error));
+    QVERIFY2(error.contains(u"larger than 16 MiB"_s), qPrintable(error));
+    QVERIFY(session.boardBytes(kBoard) == board);
+    QVERIFY(session.board().isVisible());
+    QCOMPARE(session.edit(u"Edit_Name_1"_s)->text(), name);
+
+    session.dialogs.answers.enqueue(true);
+    QVERIFY(session.board().close());
+    QVERIFY(session.boardBytes(kBoard) == board);
+    session.stop();
+    session.dialogs.shown.clear();
+    QVERIFY(session.open(kBoard));
+    QCOMPARE(session.dialogs.errors(), QStringList());
 }
 
 QTEST_MAIN(TestFaultTable)
