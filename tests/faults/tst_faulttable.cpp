@@ -3,12 +3,16 @@
 
 #include "model/bestiary/BestiaryLoad.h"
 #include "model/board/BoardLayout.h"
+#include "model/fight/FightFile.h"
+#include "model/fight/FightKeeper.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
 #include "ui/PictureBox.h"
 #include "ui/Translator.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -128,6 +132,8 @@ private Q_SLOTS:
     void fullDiskInTheWindows();
     void saveThatWouldPassTheReadLimit_data();
     void saveThatWouldPassTheReadLimit();
+    void roundAtItsLimit_data();
+    void roundAtItsLimit();
 };
 
 void TestFaultTable::initTestCase()
@@ -602,6 +608,65 @@ void TestFaultTable::saveThatWouldPassTheReadLimit()
     session.dialogs.shown.clear();
     QVERIFY(session.open(kBoard));
     QCOMPARE(session.dialogs.errors(), QStringList());
+}
+
+void TestFaultTable::roundAtItsLimit_data()
+{
+    QTest::addColumn<int>("round"); // of the fight kept when the program ended without closing the board
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("the last round, on the last combatant: Ctrl+N keeps the turn") << fight::MaxRound << true;
+    QTest::newRow("a round past the last, a step from a wrap: damaged") << 2147483647 << false;
+}
+
+// The round of a kept fight is read and stepped within its bounds: a fight restored in the last round (9999), the
+// turn on its last combatant, stays there on Ctrl+N and is kept so, readable; a kept fight in a later round (such
+// as the largest number, which a step would wrap to a negative one) is reported as damaged and not offered.
+void TestFaultTable::roundAtItsLimit()
+{
+    QFETCH(int, round);
+    QFETCH(bool, offered);
+
+    BoardSession session;
+    session.addBoard(kBoard, "[Panel 1]\nName=Alrik\nINI=12\n[Panel 2]\nName=Mira\nINI=5\n");
+    fight::KeptFight kept;
+    kept.written = QDateTime::currentDateTimeUtc();
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        fight::Panel& panel = kept.snapshot.at(board::PlayerRow, column);
+        panel.name = column == 1 ? u"Alrik"_s : column == 2 ? u"Mira"_s : QString();
+        for (board::Value value : board::AllValues)
+            panel.value(value) = u"0"_s;
+        panel.value(board::Value::INI) = column == 1 ? u"12"_s : column == 2 ? u"5"_s : u"0"_s;
+    }
+    // Mira acts last.
+    kept.snapshot.turn = fight::Turn{std::min(round, fight::MaxRound), fight::Snapshot::indexOf(board::PlayerRow, 2)};
+    QJsonObject json = QJsonDocument::fromJson(fight::toJson(kept, kBoard + u".ini"_s)).object();
+    json.insert(u"round"_s, round);
+    const QString fightFile = fight::fightFilePath(kBoard + u".ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(fightFile).absolutePath()));
+    {
+        QFile file(fightFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(json).toJson());
+    }
+
+    session.dialogs.answers.enqueue(true);
+    QVERIFY(session.open(kBoard));
+    if (!offered) {
+        QCOMPARE(session.dialogs.errors().size(), 1);
+        QVERIFY2(session.dialogs.errors().first().contains(u"it is damaged"_s),
+                 qPrintable(session.dialogs.errors().first()));
+        QVERIFY(!session.board().fight().turn.isMarked());
+        return;
+    }
+    QCOMPARE(session.dialogs.errors(), QStringList());
+    QCOMPARE(session.board().fight().turn, kept.snapshot.turn);
+    QVERIFY(session.activate());
+    session.pressKey(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(session.board().fight().turn, kept.snapshot.turn);
+    QVERIFY(QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000));
+    const fight::FightFileRead read = fight::readFightFile(fightFile);
+    QCOMPARE(read.status, fight::FightFileRead::Read);
+    QCOMPARE(read.fight.snapshot.turn, kept.snapshot.turn);
 }
 
 QTEST_MAIN(TestFaultTable)

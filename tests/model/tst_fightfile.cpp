@@ -152,6 +152,10 @@ void TestFightFile::damagedOrForeignFilesAreNoFight_data()
     }) << damaged;
     QTest::newRow("a turn without a round")
         << changed([](QJsonObject& root) { root.insert(u"round"_s, 0); }) << damaged;
+    QTest::newRow("a round past the last")
+        << changed([](QJsonObject& root) { root.insert(u"round"_s, fight::MaxRound + 1); }) << damaged;
+    QTest::newRow("the largest round of a number, a turn from its wrap")
+        << changed([](QJsonObject& root) { root.insert(u"round"_s, 2147483647); }) << damaged;
     QTest::newRow("larger than 1 MiB") << QByteArray(1024 * 1024 + 1, ' ') << u"it is larger than 1 MiB"_s;
     QTest::newRow("a folder") << QByteArray() << u"it is a folder"_s;
 }

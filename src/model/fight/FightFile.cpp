@@ -150,8 +150,8 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
     const QJsonValue ended = root.value(EndedKey);
     const QJsonValue round = root.value(RoundKey);
     const QJsonValue panels = root.value(PanelsKey);
-    if (!fight.written.isValid() || !ended.isBool() || !isWhole(round) || round.toInt() < 0 || !panels.isArray() ||
-        panels.toArray().size() != PanelCount)
+    if (!fight.written.isValid() || !ended.isBool() || !isWhole(round) || round.toInt() < 0 ||
+        round.toInt() > MaxRound || !panels.isArray() || panels.toArray().size() != PanelCount)
         return fail(storage::texts::DamagedFightFile);
     fight.ended = ended.toBool();
 
