@@ -27,6 +27,12 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The key of a section's key in IniFile::m_known: names that compare equal without regard to case give one key.
+QString knownId(const QString& section, const QString& key)
+{
+    return section.toCaseFolded() + QChar(0) + key.toCaseFolded();
+}
+
 // Each line break becomes a blank, so that a written name or value stays on its own line.
 QString withoutLineBreaks(QString text)
 {
@@ -504,6 +510,8 @@ void IniFile::open(const QString& path)
 {
     m_path = path;
     m_content = Content();
+    m_base.reset();
+    m_known.clear();
     m_disk = Fingerprint();
     m_changes.clear();
     m_open = true;
@@ -527,6 +535,8 @@ void IniFile::close()
 {
     m_open = false;
     m_content = Content();
+    m_base.reset();
+    m_known.clear();
     m_changes.clear();
     m_path.clear();
 }
@@ -571,21 +581,45 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     return m_content.valueAt(*line);
 }
 
-bool IniFile::holds(const QString& section, const QString& key, const QString& text) const
+std::optional<QString> IniFile::baseValue(const QString& section, const QString& key) const
 {
-    if (const Change* change = findChange(section, key))
-        return change->value == text;
-    const std::optional<Content::Section> header = m_content.findSection(section);
-    const std::optional<qsizetype> line = header ? m_content.findKey(*header, key) : std::nullopt;
+    const Content& base = m_base ? *m_base : m_content;
+    const std::optional<Content::Section> header = base.findSection(section);
+    const std::optional<qsizetype> line = header ? base.findKey(*header, key) : std::nullopt;
     if (!line)
-        return false;
-    // The line as the write would leave it.
-    return m_content.decode(*line, m_content.textEnd(*line)) == m_content.keyAndValue(*line).first + u'=' + text;
+        return std::nullopt;
+    return base.valueAt(*line);
+}
+
+std::optional<QString> IniFile::knownValue(const QString& section, const QString& key) const
+{
+    if (!m_known.isEmpty())
+        if (const auto known = m_known.constFind(knownId(section, key)); known != m_known.cend())
+            return *known;
+    return baseValue(section, key);
+}
+
+void IniFile::noteRead(const QString& section, const QString& key, const QString& seen) const
+{
+    // A value of this program's own not yet stored stays its change.
+    if (findChange(section, key))
+        return;
+    if (baseValue(section, key) == seen)
+        m_known.remove(knownId(section, key));
+    else
+        m_known.insert(knownId(section, key), seen);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    return value(section, key).value_or(defaultValue);
+    const std::optional<QString> text = value(section, key);
+    // The default read for a key the file lacks is what this program holds for it; so is a value read again
+    // after a store brought another writer's value.
+    if (!text)
+        noteRead(section, key, defaultValue);
+    else if (m_base)
+        noteRead(section, key, *text);
+    return text.value_or(defaultValue);
 }
 
 std::optional<int> IniFile::parseInteger(QStringView text)
@@ -618,14 +652,22 @@ std::optional<int> IniFile::parseInteger(QStringView text)
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
     const auto text = value(section, key);
-    if (!text)
+    if (!text) {
+        noteRead(section, key, QString::number(defaultValue));
         return defaultValue;
+    }
+    if (m_base)
+        noteRead(section, key, *text);
     return parseInteger(*text).value_or(defaultValue);
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
     const auto text = value(section, key);
+    if (!text)
+        noteRead(section, key, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
+    else if (m_base)
+        noteRead(section, key, *text);
     if (!text || text->isEmpty())
         return defaultValue;
     return text->at(0) == u'1';
@@ -642,15 +684,21 @@ void IniFile::writeString(const QString& sectionName, const QString& keyName, co
         return;
 
     const std::vector<Change> before = m_changes;
-    // Writing what the file holds is no change: it must not undo what another program wrote meanwhile.
-    if (!holds(section, key, text)) {
-        auto change = std::find_if(m_changes.begin(), m_changes.end(), [&](const Change& c) {
-            return sameName(c.section, section) && sameName(c.key, key);
-        });
+    auto change = std::find_if(m_changes.begin(), m_changes.end(),
+                               [&](const Change& c) { return sameName(c.section, section) && sameName(c.key, key); });
+    // Writing what this program read for the key is no change, however the file's line spells it: it must not
+    // undo what another program wrote meanwhile, nor rewrite a line laid out by hand. Only a key the file lacks
+    // is still filled, where no other writer filled it first.
+    const bool weak = knownValue(section, key) == text.trimmed();
+    const std::optional<Content::Section> header = weak ? m_content.findSection(section) : std::nullopt;
+    if (weak && header && m_content.findKey(*header, key)) {
         if (change != m_changes.end())
-            change->value = text;
-        else
-            m_changes.push_back(Change{section, key, text});
+            m_changes.erase(change);
+    } else if (change != m_changes.end()) {
+        change->value = text;
+        change->weak = weak;
+    } else {
+        m_changes.push_back(Change{section, key, text, weak});
     }
     if (m_batchDepth > 0) {
         m_unsaved = true;
@@ -741,6 +789,9 @@ std::optional<QByteArray> IniFile::assemble(const Content& base, bool toUtf8) co
             continue;
         }
         if (const std::optional<qsizetype> line = base.findKey(*header, change.key)) {
+            // What another writer put into a key this program only wrote back stays.
+            if (change.weak)
+                continue;
             // The key keeps its place and its spelling; only the value changes.
             edits.push_back(
                 Edit{*line, base.textEnd(*line), {base.keyAndValue(*line).first + u'=' + change.value}, true, false});
@@ -865,11 +916,13 @@ void IniFile::saveAs(const QString& path)
 
 void IniFile::store(bool replace)
 {
-    Encoding used;
+    Encoding used = Encoding::Utf8;
     if (m_path.isEmpty()) {
         // A file without a path keeps its writes in memory.
         QByteArray bytes = render(m_content, &used);
         m_content = Content(std::move(bytes), used);
+        for (const Change& change : m_changes)
+            m_known.remove(knownId(change.section, change.key));
         m_changes.clear();
         m_unsaved = false;
         return;
@@ -878,19 +931,45 @@ void IniFile::store(bool replace)
     if (!QDir().mkpath(info.absolutePath()))
         throw IoError(Message(texts::CannotCreateFolder).arg(info.absolutePath()));
 
-    // What the file holds now, when that is no longer what was read or last stored: the changes go onto it. A
-    // file that is gone, or a folder in its place, is not read: the write recreates the file or fails.
-    std::optional<Content> current;
-    if (!replace && isRegularFile(m_path)) {
-        // A file this program made larger than the limit is still the file it wrote.
-        QByteArray bytes = readRegularFile(m_path, std::max(MaxFileSize, m_disk.size));
-        if (!(Fingerprint::of(bytes) == m_disk))
-            current = Content::read(std::move(bytes));
+    QByteArray bytes;
+    bool mergedOntoOther = false;
+    if (replace) {
+        bytes = render(m_content, &used);
+        if (bytes.size() > MaxFileSize)
+            throw IoError(Message(texts::CannotWriteFile)
+                              .arg(readableFileName(m_path))
+                              .arg(Message(texts::LargerThanMiB).arg(MaxFileSize / (1024 * 1024))));
+        writeFileSafely(m_path, bytes);
+    } else {
+        // What this program holds goes onto the file as it stands when another writer changed it meanwhile; a file
+        // that is gone is written anew from what this program holds.
+        MergingWrite write;
+        write.maxSize = MaxFileSize;
+        write.isKnown = [this](const QByteArray& current) {
+            return m_disk.exists && Fingerprint::of(current) == m_disk;
+        };
+        write.merge = [&](const std::optional<QByteArray>& current) {
+            mergedOntoOther = current && !write.isKnown(*current);
+            if (!mergedOntoOther)
+                return render(m_content, &used);
+            return render(Content::read(*current), &used);
+        };
+        bytes = writeFileMerging(m_path, write);
     }
-    QByteArray bytes = render(current ? *current : m_content, &used);
-    current.reset();
-    writeFileSafely(m_path, bytes);
 
+    // From now on this program holds the values it stored; for every other key, what it read.
+    if (replace) {
+        m_base.reset();
+        m_known.clear();
+    } else if (mergedOntoOther && !m_base) {
+        m_base = std::move(m_content);
+    }
+    for (const Change& change : m_changes) {
+        if (m_base)
+            m_known.insert(knownId(change.section, change.key), change.value.trimmed());
+        else
+            m_known.remove(knownId(change.section, change.key));
+    }
     m_disk = Fingerprint::of(bytes);
     m_changes.clear();
     m_unsaved = false;

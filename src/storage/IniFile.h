@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +16,18 @@ namespace storage {
 // file, synced, then renamed over the file in the same folder), creating a missing folder on its path; a failed
 // write throws storage::IoError naming the path and leaves the earlier file whole.
 //
-// A store writes what this program changed onto what the file holds now: the file keeps track of the values
-// written since it was read (a write that would leave the key's line as it is is no change), and when the file on the disk is
-// no longer the one read or last stored (other bytes), it is read again and only those changes are applied to
-// it, so that whatever another program or a hand edit wrote meanwhile stays. The same key changed on both sides
-// gets this program's value. A file that is gone, or a folder in its place, is not read again: the store writes
-// what this program holds, or fails as before. A failed store, or a Batch that ends without commit, leaves the
-// file in memory as it was before those writes.
+// A store writes what this program changed onto what the file holds now. A value is this program's change only
+// when it differs from what this program read for it: the value the file held when it was read (or the default a
+// read returned for a key the file lacked), or the value this program stored last. So writing back what was read
+// changes nothing, however the line is laid out ("Key = Value" reads as "Key=Value" does), and the line keeps its
+// bytes; a key the file lacks is still added then, unless another writer added it meanwhile. When the file on the
+// disk is no longer the one read or last stored, it is read again once it stands still
+// and only this program's changes are applied to it (writeFileMerging), so that whatever another program or a
+// hand edit wrote meanwhile stays: its new sections, keys and values, and the sections and keys it removed. The
+// same key changed on both sides gets this program's value. When another writer keeps changing the file, its file
+// is left as it is and this program's goes aside, and storage::IoError says where. A file that is gone is not
+// read again: the store writes what this program holds. A failed store, or a Batch that ends without commit,
+// leaves the file in memory as it was before those writes.
 //
 // Sections and keys are compared without regard to letter case and written as first given. Lines the program
 // does not understand (comments, text before the first section, odd lines) stay where they are on a rewrite.
@@ -29,7 +35,9 @@ namespace storage {
 // of the file's first line (CR LF, LF or CR), and LF in a file without any.
 //
 // Only a regular file (or a link to one) of at most MaxFileSize bytes is read; anything else at the path (a
-// folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it. The
+// folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it. A store
+// never writes a file larger than that, which could not be read again: it is refused, the old file kept. Only a
+// regular file is replaced. The
 // file is held as its bytes with an index of its sections and keys, built in one pass, so reading takes time in
 // proportion to the file and memory of a few times its size, however its lines are laid out.
 //
@@ -43,15 +51,18 @@ namespace storage {
 // A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value
 // can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
 class IniFile {
-    // One value written by this program since the file was read: section, key, value, as first spelled.
+    // One value written by this program since the file was read: section, key, value, as first spelled. A weak
+    // change writes back what was read for a key the file lacked: it fills the key where the file still lacks it,
+    // and gives way to a value another writer put there.
     struct Change {
         QString section;
         QString key;
         QString value;
+        bool weak = false;
     };
 
 public:
-    // Files larger than this are no INI files of this program and are never read whole.
+    // Files larger than this are no INI files of this program: they are never read whole, nor written.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     IniFile() = default;
@@ -204,8 +215,12 @@ private:
     };
 
     const Change* findChange(const QString& section, const QString& key) const;
-    // Whether writing text to the key would leave the file as it is.
-    bool holds(const QString& section, const QString& key, const QString& text) const;
+    // What this program read or stored last for the key (nullopt: the key was missing and read as nothing).
+    std::optional<QString> knownValue(const QString& section, const QString& key) const;
+    // A read returned seen for the key: from now on that is what this program holds for it.
+    void noteRead(const QString& section, const QString& key, const QString& seen) const;
+    // The value the file as read holds for the key.
+    std::optional<QString> baseValue(const QString& section, const QString& key) const;
     QByteArray render(const Content& base, Encoding* used) const;
     std::optional<QByteArray> assemble(const Content& base, bool toUtf8) const;
     void store(bool replace = false);
@@ -213,6 +228,12 @@ private:
     QString m_path;
     bool m_open = false;
     Content m_content;
+    // The file as this program read it, kept once a store merged onto another writer's file (m_content is then
+    // that merge): the values this program knows for the keys it has neither read again nor written.
+    std::optional<Content> m_base;
+    // What this program read again or stored for a key, where that is not the value in m_base (or m_content):
+    // by section and key, case-folded.
+    mutable QHash<QString, std::optional<QString>> m_known;
     Fingerprint m_disk;
     std::vector<Change> m_changes; // in the order of their first write
     int m_batchDepth = 0;

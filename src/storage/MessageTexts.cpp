@@ -17,23 +17,15 @@ QList<int> translatedSystemErrors()
 QList<QString> all()
 {
     QList<QString> texts = {
-        CannotReadFile,     CannotWriteFile,
-        CannotCreateFolder, ItIsAFolder,
-        NotARegularFile,    LargerThanMiB,
-        LargerThanBytes,    NoBoardOpen,
-        UnknownError,       BestiaryRefused,
-        CannotReadBestiary, DownloadTitle,
-        BytesReceived,      FightFileUnreadable,
-        NotAFightFile,      DamagedFightFile,
-        FightNotKept,       RestoreTitle,
-        RestoreQuestion,    HelpTitle,
-        HelpClose,          KeySetup,
-        DoesSetup,          KeyChangeBoard,
-        DoesChangeBoard,    KeyUndo,
-        DoesUndo,           KeyRedo,
-        DoesRedo,           KeyRestore,
-        DoesRestore,        KeyHelp,
-        DoesHelp,           BoardListKeys,
+        CannotReadFile,     CannotWriteFile,  CannotCreateFolder, ItIsAFolder,
+        NotARegularFile,    LargerThanMiB,    LargerThanBytes,    NoBoardOpen,
+        UnknownError,       KeptAside,        KeptAsideTwice,     BestiaryRefused,
+        CannotReadBestiary, DownloadTitle,    BytesReceived,      FightFileUnreadable,
+        NotAFightFile,      DamagedFightFile, FightNotKept,       RestoreTitle,
+        RestoreQuestion,    HelpTitle,        HelpClose,          KeySetup,
+        DoesSetup,          KeyChangeBoard,   DoesChangeBoard,    KeyUndo,
+        DoesUndo,           KeyRedo,          DoesRedo,           KeyRestore,
+        DoesRestore,        KeyHelp,          DoesHelp,           BoardListKeys,
         NewBoardKey,        DeleteBoardKey,
     };
     for (const int error : translatedSystemErrors())

@@ -18,6 +18,12 @@ inline const QString ItIsAFolder = QStringLiteral("it is a folder");
 inline const QString NotARegularFile = QStringLiteral("it is not a regular file");
 inline const QString LargerThanMiB = QStringLiteral("it is larger than %1 MiB");
 inline const QString LargerThanBytes = QStringLiteral("it is larger than %1 bytes");
+inline const QString KeptAside =
+    QStringLiteral("The file \"%1\" was being changed by another program. It was left as that program wrote it, and "
+                   "what this window holds was written to \"%2\".");
+inline const QString KeptAsideTwice = QStringLiteral(
+    "The file \"%1\" was being changed by other programs. It was left as one of them wrote it; what this window "
+    "holds was written to \"%2\", and what another program wrote meanwhile to \"%3\".");
 inline const QString NoBoardOpen = QStringLiteral("No board is open.");
 inline const QString UnknownError = QStringLiteral("Unknown error");
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the program for the shared board test, run as a process of its own on the same program folder:
-//   second_copy <program folder> <board file name>
+//   second_copy <program folder> <board file name> [wait]
 // opens the board as the board window opens it, ticks the players' bold box in the setup window, steps player 2's
-// hit points up once and closes the board window, which saves. Exits 0 when the board was saved and closed.
+// hit points up once and closes the board window, which saves. Exits 0 when the board was saved and closed. With
+// "wait" it prints "ready" before it closes the window and waits for a line on its standard input, so that the
+// other copy can close first.
 #include "app/VitrackApp.h"
 #include "model/board/BoardLayout.h"
 #include "storage/Paths.h"
@@ -12,13 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QTextStream>
 #include <QtTest>
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && QByteArray(argv[3]) == "wait"))
         return 2;
     storage::setProgramFolder(QFile::decodeName(argv[1]));
 
@@ -38,5 +41,10 @@ int main(int argc, char* argv[])
     if (!up)
         return 4;
     QTest::mouseClick(up, Qt::LeftButton);
+    if (argc == 4) {
+        QTextStream(stdout) << "ready" << Qt::endl;
+        if (QTextStream(stdin).readLine().isNull())
+            return 6;
+    }
     return board.close() ? 0 : 5;
 }

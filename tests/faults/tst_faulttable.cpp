@@ -3,11 +3,16 @@
 
 #include "model/bestiary/BestiaryLoad.h"
 #include "model/board/BoardLayout.h"
+#include "model/fight/FightFile.h"
+#include "model/fight/FightKeeper.h"
 #include "storage/FileAccess.h"
+#include "storage/IniFile.h"
 #include "ui/PictureBox.h"
 #include "ui/Translator.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -125,6 +130,10 @@ private Q_SLOTS:
     void oversizedFilesAreRefused();
     void fullDiskInTheWindows_data();
     void fullDiskInTheWindows();
+    void saveThatWouldPassTheReadLimit_data();
+    void saveThatWouldPassTheReadLimit();
+    void roundAtItsLimit_data();
+    void roundAtItsLimit();
 };
 
 void TestFaultTable::initTestCase()
@@ -568,6 +577,116 @@ void TestFaultTable::fullDiskInTheWindows()
     } else {
         QCOMPARE(session.startWindow().ListBox1->count(), 1);
     }
+}
+
+void TestFaultTable::saveThatWouldPassTheReadLimit_data()
+{
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<QString>("name"); // typed into player 1's name
+    constexpr qsizetype Limit = storage::IniFile::MaxFileSize;
+    QByteArray nearly = "[Panel 1]\nName=\nHP=12\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n";
+    for (int column = 2; column <= 6; ++column)
+        nearly += "[Panel " + QByteArray::number(column) +
+                  "]\nName=\nHP=0\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n";
+    nearly += "[Notizen]\n; ";
+    nearly += QByteArray(Limit - 5 - nearly.size() - 1, 'x') + '\n';
+    QTest::newRow("a board 5 bytes under 16 MiB, a name typed") << nearly << u"Alexander"_s;
+    // The reader's worst layout, one section header after the other up to the limit: the player row the first save
+    // adds would take it past.
+    QTest::newRow("16 MiB of section headers, saved for the first time")
+        << QByteArray("[S]\n").repeated(Limit / 4) << u"Troll"_s;
+}
+
+// A save that would make the board file larger than the program reads (16 MiB) is refused with an error naming the
+// file, and the file keeps its bytes; the board window stays open with what was typed, can be left without saving,
+// and the board opens again. No save makes a board the program then refuses to open.
+void TestFaultTable::saveThatWouldPassTheReadLimit()
+{
+    QFETCH(QByteArray, board);
+    QFETCH(QString, name);
+    QCOMPARE(board.size() <= storage::IniFile::MaxFileSize, true);
+
+    BoardSession session;
+    session.addBoard(kBoard, board);
+    QVERIFY(session.open(kBoard));
+    QVERIFY(session.activate());
+    session.retype(session.edit(u"Edit_Name_1"_s), name);
+    session.dialogs.answers.enqueue(false);
+    QVERIFY(!session.board().close());
+    QCOMPARE(session.dialogs.errors().size(), 1);
+    const QString error = session.dialogs.errors().first();
+    QVERIFY2(error.contains(session.folder.filePath(BoardSession::boardPath(kBoard))), qPrintable(error));
+    QVERIFY2(error.contains(u"larger than 16 MiB"_s), qPrintable(error));
+    QVERIFY(session.boardBytes(kBoard) == board);
+    QVERIFY(session.board().isVisible());
+    QCOMPARE(session.edit(u"Edit_Name_1"_s)->text(), name);
+
+    session.dialogs.answers.enqueue(true);
+    QVERIFY(session.board().close());
+    QVERIFY(session.boardBytes(kBoard) == board);
+    session.stop();
+    session.dialogs.shown.clear();
+    QVERIFY(session.open(kBoard));
+    QCOMPARE(session.dialogs.errors(), QStringList());
+}
+
+void TestFaultTable::roundAtItsLimit_data()
+{
+    QTest::addColumn<int>("round"); // of the fight kept when the program ended without closing the board
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("the last round, on the last combatant: Ctrl+N keeps the turn") << fight::MaxRound << true;
+    QTest::newRow("a round past the last, a step from a wrap: damaged") << 2147483647 << false;
+}
+
+// The round of a kept fight is read and stepped within its bounds: a fight restored in the last round (9999), the
+// turn on its last combatant, stays there on Ctrl+N and is kept so, readable; a kept fight in a later round (such
+// as the largest number, which a step would wrap to a negative one) is reported as damaged and not offered.
+void TestFaultTable::roundAtItsLimit()
+{
+    QFETCH(int, round);
+    QFETCH(bool, offered);
+
+    BoardSession session;
+    session.addBoard(kBoard, "[Panel 1]\nName=Alrik\nINI=12\n[Panel 2]\nName=Mira\nINI=5\n");
+    fight::KeptFight kept;
+    kept.written = QDateTime::currentDateTimeUtc();
+    for (int column = 1; column <= board::ColumnCount; ++column) {
+        fight::Panel& panel = kept.snapshot.at(board::PlayerRow, column);
+        panel.name = column == 1 ? u"Alrik"_s : column == 2 ? u"Mira"_s : QString();
+        for (board::Value value : board::AllValues)
+            panel.value(value) = u"0"_s;
+        panel.value(board::Value::INI) = column == 1 ? u"12"_s : column == 2 ? u"5"_s : u"0"_s;
+    }
+    // Mira acts last.
+    kept.snapshot.turn = fight::Turn{std::min(round, fight::MaxRound), fight::Snapshot::indexOf(board::PlayerRow, 2)};
+    QJsonObject json = QJsonDocument::fromJson(fight::toJson(kept, kBoard + u".ini"_s)).object();
+    json.insert(u"round"_s, round);
+    const QString fightFile = fight::fightFilePath(kBoard + u".ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(fightFile).absolutePath()));
+    {
+        QFile file(fightFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(json).toJson());
+    }
+
+    session.dialogs.answers.enqueue(true);
+    QVERIFY(session.open(kBoard));
+    if (!offered) {
+        QCOMPARE(session.dialogs.errors().size(), 1);
+        QVERIFY2(session.dialogs.errors().first().contains(u"it is damaged"_s),
+                 qPrintable(session.dialogs.errors().first()));
+        QVERIFY(!session.board().fight().turn.isMarked());
+        return;
+    }
+    QCOMPARE(session.dialogs.errors(), QStringList());
+    QCOMPARE(session.board().fight().turn, kept.snapshot.turn);
+    QVERIFY(session.activate());
+    session.pressKey(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(session.board().fight().turn, kept.snapshot.turn);
+    QVERIFY(QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000));
+    const fight::FightFileRead read = fight::readFightFile(fightFile);
+    QCOMPARE(read.status, fight::FightFileRead::Read);
+    QCOMPARE(read.fight.snapshot.turn, kept.snapshot.turn);
 }
 
 QTEST_MAIN(TestFaultTable)

@@ -2,6 +2,7 @@
 #include "storage/IniFile.h"
 #include "support/BoardSession.h"
 
+#include <QFile>
 #include <QProcess>
 
 using storage::IniFile;
@@ -13,6 +14,32 @@ const QByteArray Board = "[CSV Reading Defaults]\nCSV Filename=\nTrenner=;\n\n"
                          "[Panel 1]\nName=Alrik\nHP=20\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n\n"
                          "[Panel 2]\nName=Mira\nHP=12\nPA=0\nS1=0\nS2=0\nINI=0\nZauber=0\nZielZauber=0\n";
 
+// The sample board the program ships: panels 1 to 4, and no colours.
+QByteArray sampleBoard()
+{
+    QFile file(QStringLiteral(SHIPPED_BOARDS_DIR "/Abenteuer.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sample board as a hand may write it, with blanks around every "=" of the panels.
+QByteArray spacedBoard()
+{
+    const QByteArray sample = sampleBoard();
+    const qsizetype panels = sample.indexOf("[Panel 1]");
+    return sample.left(panels) + QByteArray(sample.mid(panels)).replace("=", " = ");
+}
+
+// Starts the second copy on the board; with wait, it stops before closing until told to go on.
+bool startSecondCopy(QProcess& second, const QString& folder, bool wait)
+{
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList arguments{folder, QStringLiteral("Kampf.ini")};
+    if (wait)
+        arguments.append(QStringLiteral("wait"));
+    second.start(QStringLiteral(SECOND_COPY_PATH), arguments);
+    return second.waitForStarted(60000);
+}
+
 } // namespace
 
 // One board file written by more than the board window: another copy of the program, or the user's editor.
@@ -21,6 +48,8 @@ class TestSharedBoard : public QObject {
 
 private Q_SLOTS:
     void twoCopiesKeepEachOthersChanges();
+    void twoCopiesInEitherCloseOrder_data();
+    void twoCopiesInEitherCloseOrder();
     void handEditSurvivesTheSave_data();
     void handEditSurvivesTheSave();
 };
@@ -53,6 +82,76 @@ void TestSharedBoard::twoCopiesKeepEachOthersChanges()
     QCOMPARE(saved.readString(QStringLiteral("Panel 2"), QStringLiteral("Name"), QString()), QStringLiteral("Mira"));
 }
 
+void TestSharedBoard::twoCopiesInEitherCloseOrder_data()
+{
+    QTest::addColumn<QByteArray>("board");
+    QTest::addColumn<bool>("thisCopyFirst"); // this copy closes before the other one
+    QTest::addColumn<bool>("closing");       // this copy leaves by closing the window rather than by Ctrl+I
+    QTest::newRow("sample board, this copy closes first") << sampleBoard() << true << true;
+    QTest::newRow("sample board, this copy leaves with Ctrl+I first") << sampleBoard() << true << false;
+    QTest::newRow("sample board, the other copy closes first") << sampleBoard() << false << true;
+    QTest::newRow("sample board, the other copy closes, then Ctrl+I") << sampleBoard() << false << false;
+    QTest::newRow("Key = Value board, this copy closes first") << spacedBoard() << true << true;
+    QTest::newRow("Key = Value board, the other copy closes first") << spacedBoard() << false << true;
+}
+
+// Two copies of the program with the sample board open (panels 1 to 4 only), or the same board written with blanks
+// around "=": this copy types a name into panel 5, which the file lacks; the other ticks the players' bold box
+// and steps player 2's hit points up. Whichever closes first, the file ends with both copies' changes, and every
+// line that neither copy changed keeps its bytes: a key that a copy read as missing and wrote back unchanged is
+// no change of that copy's.
+void TestSharedBoard::twoCopiesInEitherCloseOrder()
+{
+    QFETCH(QByteArray, board);
+    QFETCH(bool, thisCopyFirst);
+    QFETCH(bool, closing);
+    QVERIFY(board.contains("[Panel 4]") && !board.contains("[Panel 5]"));
+    const int hitPoints = IniFile::fromBytes(board).readInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), 0);
+
+    BoardSession session;
+    session.addBoard(QStringLiteral("Kampf"), board);
+    QVERIFY(session.open(QStringLiteral("Kampf")));
+    session.retype(session.edit(QStringLiteral("Edit_Name_5")), QStringLiteral("Mira"));
+
+    QProcess second;
+    QVERIFY(startSecondCopy(second, session.folder.path(), thisCopyFirst));
+    if (thisCopyFirst) {
+        QVERIFY(second.waitForReadyRead(120000));
+        QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
+    }
+    const auto leave = [&] {
+        if (closing) {
+            QVERIFY(session.board().close());
+        } else {
+            session.pressKey(Qt::Key_I, Qt::ControlModifier);
+            QVERIFY(!session.board().isVisible());
+        }
+    };
+    if (thisCopyFirst) {
+        leave();
+        second.write("close\n");
+        second.closeWriteChannel();
+    }
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    if (!thisCopyFirst)
+        leave();
+    QCOMPARE(session.dialogs.errors(), QStringList());
+
+    const QByteArray bytes = session.boardBytes(QStringLiteral("Kampf"));
+    const IniFile saved = IniFile::fromBytes(bytes);
+    QCOMPARE(saved.readString(QStringLiteral("Panel 5"), QStringLiteral("Name"), QString()), QStringLiteral("Mira"));
+    QCOMPARE(saved.readInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), 0), hitPoints + 1);
+    QCOMPARE(saved.readString(QStringLiteral("Colors"), QStringLiteral("Font Player Bold"), QString()),
+             QStringLiteral("1"));
+    // Up to the sections added at the end, the file is the board as it was but for player 2's hit points.
+    const qsizetype hitPointsLine = board.indexOf("\nHP", board.indexOf("[Panel 2]")) + 1;
+    const QByteArray changed = board.left(hitPointsLine) + "HP=" + QByteArray::number(hitPoints + 1) +
+                               board.mid(board.indexOf('\n', hitPointsLine));
+    QVERIFY2(bytes.startsWith(changed), bytes.constData());
+}
+
 void TestSharedBoard::handEditSurvivesTheSave_data()
 {
     QTest::addColumn<QByteArray>("edited"); // the board file after the hand edit
@@ -78,6 +177,14 @@ void TestSharedBoard::handEditSurvivesTheSave_data()
     QTest::newRow("a value the board does not write changed, Ctrl+I") << changedKey << false << "CSV Reading Defaults"
                                                                       << "Trenner"
                                                                       << ",";
+    // On a board written with blanks around "=", a player's value that the board shows and saves unchanged.
+    QByteArray spaced = Board;
+    spaced.replace("=", " = ");
+    QTest::newRow("a player's value changed by hand, blanks around =")
+        << QByteArray(spaced).replace("Name = Mira\nHP = 12\nPA = 0", "Name = Mira\nHP = 12\nPA = 99") << true
+        << "Panel 2"
+        << "PA"
+        << "99";
 }
 
 // A section or key the user adds by hand while the board is open, or a value changed by hand, is still in the file

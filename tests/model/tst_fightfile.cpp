@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/fight/FightFile.h"
 #include "model/fight/FightKeeper.h"
+#include "storage/Errors.h"
 #include "storage/FileAccess.h"
+#include "storage/IniFile.h"
 #include "storage/Paths.h"
 
 #include "support/TestFolder.h"
@@ -82,6 +84,11 @@ private Q_SLOTS:
     void damagedOrForeignFilesAreNoFight();
     void keeperWritesAfterAChangeThroughTheSafeWriter();
     void keeperReportsAFailedWriteOnceAndKeepsTheOldFile();
+    void twoCopiesKeepOneFight_data();
+    void twoCopiesKeepOneFight();
+    void keptFightBelongsToItsBoard_data();
+    void keptFightBelongsToItsBoard();
+    void fightTooLargeToReadIsNotWritten();
 };
 
 // A fight read back from its file is the fight that was written: every panel's name, entry and values as typed,
@@ -152,7 +159,13 @@ void TestFightFile::damagedOrForeignFilesAreNoFight_data()
     }) << damaged;
     QTest::newRow("a turn without a round")
         << changed([](QJsonObject& root) { root.insert(u"round"_s, 0); }) << damaged;
-    QTest::newRow("larger than 1 MiB") << QByteArray(1024 * 1024 + 1, ' ') << u"it is larger than 1 MiB"_s;
+    QTest::newRow("a round past the last")
+        << changed([](QJsonObject& root) { root.insert(u"round"_s, fight::MaxRound + 1); }) << damaged;
+    QTest::newRow("the largest round of a number, a turn from its wrap")
+        << changed([](QJsonObject& root) { root.insert(u"round"_s, 2147483647); }) << damaged;
+    QTest::newRow("a board file that is no identity")
+        << changed([](QJsonObject& root) { root.insert(u"boardFiles"_s, QJsonArray{u"Gruft.ini"_s}); }) << damaged;
+    QTest::newRow("larger than 16 MiB") << QByteArray(16 * 1024 * 1024 + 1, ' ') << u"it is larger than 16 MiB"_s;
     QTest::newRow("a folder") << QByteArray() << u"it is a folder"_s;
 }
 
@@ -254,6 +267,159 @@ void TestFightFile::keeperReportsAFailedWriteOnceAndKeepsTheOldFile()
     storage::setWriteFunctionForTests(noSpaceLeft);
     keeper.changed();
     QTRY_COMPARE(failed.size(), 2);
+}
+
+void TestFightFile::twoCopiesKeepOneFight_data()
+{
+    QTest::addColumn<bool>("secondOpensLater"); // the second copy opens the board after the first kept its fight
+    QTest::addColumn<bool>("firstWritesLast");
+    QTest::addColumn<bool>("firstFinishesFirst");
+    QTest::newRow("both open, the second writes last, the first leaves first") << false << false << true;
+    QTest::newRow("both open, the first writes last, the second leaves first") << false << true << false;
+    QTest::newRow("the second opens later, writes last, leaves last") << true << false << false;
+    QTest::newRow("the second opens later, the first writes last and leaves first") << true << true << true;
+}
+
+// Two copies of the program with one board open keep one fight: the first steps player 1's hit points down three
+// times, the second player 2's twice. Whichever writes last, the fight file holds both copies' panels, so a crash
+// of both restores both; and whichever leaves first, the fight kept at the end holds both.
+void TestFightFile::twoCopiesKeepOneFight()
+{
+    QFETCH(bool, secondOpensLater);
+    QFETCH(bool, firstWritesLast);
+    QFETCH(bool, firstFinishesFirst);
+    TestFolder folder;
+    fight::KeptFight opened;
+    opened.written = QDateTime::currentDateTimeUtc();
+    opened.snapshot.at(1, 1) =
+        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
+    opened.snapshot.at(1, 2) =
+        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}};
+    fight::KeptFight first = opened;
+    fight::KeptFight second = opened;
+    fight::FightKeeper firstKeeper;
+    fight::FightKeeper secondKeeper;
+    QSignalSpy firstWritten(&firstKeeper, &fight::FightKeeper::written);
+    QSignalSpy secondWritten(&secondKeeper, &fight::FightKeeper::written);
+    const auto step = [](fight::FightKeeper& keeper, QSignalSpy& written, fight::KeptFight& fight, int column) {
+        QString& hitPoints = fight.snapshot.at(1, column).value(board::Value::HP);
+        hitPoints = QString::number(hitPoints.toInt() - 1);
+        keeper.changed();
+        QVERIFY(written.wait());
+    };
+
+    firstKeeper.start(u"Gruft.ini"_s, [&first] { return first; });
+    QVERIFY(!firstKeeper.sharedWithAnotherCopy());
+    if (!secondOpensLater)
+        secondKeeper.start(u"Gruft.ini"_s, [&second] { return second; });
+    for (int i = 0; i < (firstWritesLast ? 2 : 3); ++i)
+        step(firstKeeper, firstWritten, first, 1);
+    if (secondOpensLater) {
+        secondKeeper.start(u"Gruft.ini"_s, [&second] { return second; });
+        QVERIFY(secondKeeper.sharedWithAnotherCopy());
+    }
+    for (int i = 0; i < 2; ++i)
+        step(secondKeeper, secondWritten, second, 2);
+    if (firstWritesLast)
+        step(firstKeeper, firstWritten, first, 1);
+
+    fight::FightFileRead read = fight::readFightFile(firstKeeper.path());
+    QCOMPARE(read.status, fight::FightFileRead::Read);
+    QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
+    QCOMPARE(read.fight.snapshot.at(1, 2).value(board::Value::HP), u"25"_s);
+    QVERIFY(!read.fight.ended);
+
+    first.ended = second.ended = true;
+    if (firstFinishesFirst) {
+        firstKeeper.finish(first);
+        secondKeeper.finish(second);
+    } else {
+        secondKeeper.finish(second);
+        firstKeeper.finish(first);
+    }
+    read = fight::readFightFile(firstKeeper.path());
+    QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
+    QCOMPARE(read.fight.snapshot.at(1, 2).value(board::Value::HP), u"25"_s);
+    QVERIFY(read.fight.ended);
+    QVERIFY(!read.keptByRunningCopy);
+}
+
+void TestFightFile::keptFightBelongsToItsBoard_data()
+{
+    QTest::addColumn<QString>("after"); // what happens to the board file after the fight was last kept
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("nothing") << u"nothing"_s << true;
+    QTest::newRow("saved by the program while the fight is kept") << u"saved"_s << true;
+    QTest::newRow("edited in place") << u"edited in place"_s << true;
+    QTest::newRow("deleted and made anew") << u"made anew"_s << false;
+    QTest::newRow("another file put in its place") << u"replaced"_s << false;
+    QTest::newRow("deleted") << u"deleted"_s << false;
+}
+
+// A kept fight belongs to the board file it was kept for: the file as the file system tells files apart, followed
+// through the program's own saves. A board deleted and made anew under the same name, or another file put in the
+// board file's place, does not get the fight of the board that was there before; the board saved by the program,
+// or edited in place, does.
+void TestFightFile::keptFightBelongsToItsBoard()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, offered);
+    TestFolder folder;
+    const QByteArray board = "[Panel 1]\nName=Alrik\nHP=30\n";
+    folder.write(u"ini/Gruft.ini"_s, board);
+    const QString boardPath = folder.filePath(u"ini/Gruft.ini"_s);
+    fight::KeptFight current = sampleFight();
+    {
+        fight::FightKeeper keeper;
+        QSignalSpy written(&keeper, &fight::FightKeeper::written);
+        keeper.start(u"Gruft.ini"_s, [&current] { return current; });
+        current.snapshot.at(1, 1).value(board::Value::HP) = u"28"_s;
+        keeper.changed();
+        QVERIFY(written.wait());
+        if (after == u"saved") {
+            storage::IniFile file(boardPath);
+            file.writeInteger(u"Panel 1"_s, u"HP"_s, 28);
+        }
+        // The keeper goes as with a crash: the fight stays not ended.
+        keeper.stop();
+    }
+    if (after == u"edited in place") {
+        QFile file(boardPath);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+        file.write("PA=3\n");
+    } else if (after == u"made anew" || after == u"deleted") {
+        QVERIFY(QFile::remove(boardPath));
+        if (after == u"made anew")
+            folder.write(u"ini/Gruft.ini"_s, board);
+    } else if (after == u"replaced") {
+        folder.write(u"elsewhere/Gruft.ini"_s, board);
+        QVERIFY(::rename(QFile::encodeName(folder.filePath(u"elsewhere/Gruft.ini"_s)).constData(),
+                         QFile::encodeName(boardPath).constData()) == 0);
+    }
+    const fight::FightFileRead read = fight::readFightFile(fight::fightFilePath(u"Gruft.ini"_s));
+    QCOMPARE(read.status, offered ? fight::FightFileRead::Read : fight::FightFileRead::None);
+    if (offered)
+        QCOMPARE(read.fight.snapshot, current.snapshot);
+}
+
+// A fight whose file would be larger than a fight file is read is not written: the keeper reports it with the
+// file's name and the fight file keeps the fight written before, which still reads.
+void TestFightFile::fightTooLargeToReadIsNotWritten()
+{
+    TestFolder folder;
+    fight::KeptFight current = sampleFight();
+    fight::FightKeeper keeper;
+    keeper.start(u"Gruft.ini"_s, [&current] { return current; });
+    keeper.finish(current);
+    current.snapshot.at(1, 2).name = QString(int(fight::MaxFightFileSize), u'x');
+    try {
+        keeper.finish(current);
+        QFAIL("a fight file too large to read was written");
+    } catch (const storage::IoError& error) {
+        QVERIFY2(error.message().contains(keeper.path()), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(u"larger than 16 MiB"_s), qPrintable(error.message()));
+    }
+    QCOMPARE(fight::readFightFile(keeper.path()).fight.snapshot, sampleFight().snapshot);
 }
 
 QTEST_GUILESS_MAIN(TestFightFile)

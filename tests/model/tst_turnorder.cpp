@@ -108,11 +108,15 @@ void TestTurnOrder::stepsCountRounds_data()
         << QStringList{u"round 1 at 4,4"_s, u"round 2 at 4,4"_s, u"round 1 at 4,4"_s, u"none"_s};
     QTest::newRow("nobody on the board") << QString() << QStringList{u"next"_s, u"back"_s}
                                          << QStringList{u"none"_s, u"none"_s};
+    QTest::newRow("the last round a fight counts to: past the last combatant the turn stays")
+        << three << QStringList{u"turn 9999 3,1"_s, u"next"_s, u"next"_s, u"next"_s, u"back"_s}
+        << QStringList{u"round 9999 at 3,1"_s, u"round 9999 at 2,1"_s, u"round 9999 at 2,1"_s, u"round 9999 at 2,1"_s,
+                       u"round 9999 at 3,1"_s};
 }
 
 // Each step moves the turn along the order as the board stands at that step, starting round 1 with the first
 // combatant and the next round past the last; back steps the other way, and back past the first combatant of
-// round 1 ends the marking.
+// round 1 ends the marking. Past the last combatant of the last round (9999) the turn stays: it never wraps.
 void TestTurnOrder::stepsCountRounds()
 {
     QFETCH(QString, board);
@@ -124,6 +128,10 @@ void TestTurnOrder::stepsCountRounds()
             snapshot.turn = fight::nextTurn(snapshot);
         } else if (step == u"back") {
             snapshot.turn = fight::previousTurn(snapshot);
+        } else if (step.startsWith(u"turn ")) {
+            const QStringList parts = step.split(u' ');
+            const QStringList place = parts.at(2).split(u',');
+            snapshot.turn = Turn{parts.at(1).toInt(), Snapshot::indexOf(place.at(0).toInt(), place.at(1).toInt())};
         } else {
             const QStringList parts = step.split(u' ');
             const QStringList place = parts.at(1).split(u',');
@@ -149,6 +157,8 @@ void TestTurnOrder::emptiedPanelPassesTheTurn_data()
     QTest::newRow("nobody left") << u"1,1 4"_s << QStringList{u"1,1"_s, u"3,1"_s, u"2,1"_s} << u"none"_s;
     QTest::newRow("another panel emptied: the turn stays")
         << u"1,1 1"_s << QStringList{u"2,1"_s} << u"round 1 at 1,1"_s;
+    QTest::newRow("the last in the last round: to the first, in that round")
+        << u"2,1 9999"_s << QStringList{u"2,1"_s} << u"round 9999 at 1,1"_s;
 }
 
 // A panel emptied while it holds the turn passes it on to the next combatant as the order stood before, into the

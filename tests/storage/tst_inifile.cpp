@@ -41,6 +41,9 @@ private Q_SLOTS:
     void batchStoresOnce();
     void keepsWhatOthersWrote_data();
     void keepsWhatOthersWrote();
+    void valuesReadAndWrittenBackAreNoChange_data();
+    void valuesReadAndWrittenBackAreNoChange();
+    void storeNeverWritesWhatCannotBeRead();
     void rejectedWriteStaysRejected_data();
     void rejectedWriteStaysRejected();
     void keepsLineEnds_data();
@@ -637,6 +640,19 @@ void TestIniFile::keepsWhatOthersWrote_data()
         << QByteArray("[A]\nx=2\nName=J\xF6rg\n");
     QTest::newRow("a removed file is written with everything this program holds")
         << QByteArray("[A]\nx=1\n") << QByteArray() << QStringList{"A", "y", "2"} << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("a line with blanks around =, written back as read, keeps its bytes")
+        << QByteArray("[Panel 1]\nName = Alrik \nPA = 16\n") << QByteArray("[Panel 1]\nName = Alrik \nPA = 16\n")
+        << QStringList{"Panel 1", "Name", "Alrik", "Panel 1", "PA", "16"}
+        << QByteArray("[Panel 1]\nName = Alrik \nPA = 16\n");
+    QTest::newRow("a value with blanks around = changed by hand stays")
+        << QByteArray("[Panel 1]\nPA = 16\nHP = 30\n") << QByteArray("[Panel 1]\nPA = 99\nHP = 30\n")
+        << QStringList{"Panel 1", "PA", "16", "Panel 1", "HP", "29"} << QByteArray("[Panel 1]\nPA = 99\nHP=29\n");
+    QTest::newRow("sections removed by hand stay removed")
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QByteArray("[A]\nx=1\n") << QStringList{"A", "x", "2", "B", "y", "2"}
+        << QByteArray("[A]\nx=2\n");
+    QTest::newRow("a file emptied by hand is merged onto as it was left")
+        << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QByteArray("") << QStringList{"A", "x", "3"}
+        << QByteArray("[A]\nx=3\n");
 }
 
 // A store writes this program's changes onto what the file holds now: what another program or the user wrote
@@ -663,6 +679,93 @@ void TestIniFile::keepsWhatOthersWrote()
     }
     QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), after);
     QCOMPARE(ini.serialize(), after);
+}
+
+void TestIniFile::valuesReadAndWrittenBackAreNoChange_data()
+{
+    QTest::addColumn<QByteArray>("before");  // the file when it is opened
+    QTest::addColumn<QStringList>("reads");  // this program's reads: section, key, default triples
+    QTest::addColumn<QByteArray>("theirs");  // what another program leaves in it meanwhile
+    QTest::addColumn<QStringList>("writes"); // this program's writes: section, key, value triples
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray fourPanels = "[Panel 4]\nName=Liandra\nHP=24\n";
+    const QStringList panel5 = {"Panel 5", "Name", "", "Panel 5", "HP", "0"};
+    QTest::newRow("a panel the file lacked, read and written back: another copy's panel stays")
+        << fourPanels << panel5 << fourPanels + "\n[Panel 5]\nName=Mira\nHP=30\n"
+        << panel5 << fourPanels + "\n[Panel 5]\nName=Mira\nHP=30\n";
+    QTest::newRow("a panel the file lacked, added by hand with a name only: the rest is filled in")
+        << fourPanels << panel5 << fourPanels + "\n[Panel 5]\nName=Mira\n"
+        << panel5 << fourPanels + "\n[Panel 5]\nName=Mira\nHP=0\n";
+    QTest::newRow("nobody else wrote: the keys the file lacked are added")
+        << fourPanels << panel5 << fourPanels << panel5 << fourPanels + "\n[Panel 5]\nName=\nHP=0\n";
+    QTest::newRow("an integer read as its default and written back")
+        << QByteArray("[Screen]\nY-POS=4\n") << QStringList{"Screen", "X-POS", "0"}
+        << QByteArray("[Screen]\nX-POS=200\nY-POS=4\n") << QStringList{"Screen", "X-POS", "0", "Screen", "Y-POS", "5"}
+        << QByteArray("[Screen]\nX-POS=200\nY-POS=5\n");
+    QTest::newRow("a value changed from what was read is this program's change")
+        << fourPanels << panel5 << fourPanels + "\n[Panel 5]\nName=Mira\n"
+        << QStringList{"Panel 5", "Name", "Alrik"} << fourPanels + "\n[Panel 5]\nName=Alrik\n";
+}
+
+// A value is this program's change only when it differs from what this program read for it: writing back the
+// default read for a key the file lacked changes nothing that another program or a hand edit put there meanwhile,
+// and fills the key only where the file still lacks it.
+void TestIniFile::valuesReadAndWrittenBackAreNoChange()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, reads);
+    QFETCH(QByteArray, theirs);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, after);
+
+    TestFolder folder;
+    folder.write(QStringLiteral("ini/Board.ini"), before);
+    IniFile ini(folder.filePath(QStringLiteral("ini/Board.ini")));
+    for (int i = 0; i + 2 < reads.size(); i += 3) {
+        // As the board reads them: names and values as text, positions as integers.
+        if (reads[i] == u"Screen")
+            QCOMPARE(ini.readInteger(reads[i], reads[i + 1], reads[i + 2].toInt()), reads[i + 2].toInt());
+        else
+            QCOMPARE(ini.readString(reads[i], reads[i + 1], reads[i + 2]), reads[i + 2]);
+    }
+    if (theirs != before)
+        folder.write(QStringLiteral("ini/Board.ini"), theirs);
+    {
+        IniFile::Batch batch(ini);
+        for (int i = 0; i + 2 < writes.size(); i += 3)
+            ini.writeString(writes[i], writes[i + 1], writes[i + 2]);
+        batch.commit();
+    }
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), after);
+    QCOMPARE(ini.serialize(), after);
+}
+
+// A store that would make the file larger than the reader takes (16 MiB) is refused with the path and the limit,
+// and the file keeps its bytes: the program never writes a file it would then refuse to open.
+void TestIniFile::storeNeverWritesWhatCannotBeRead()
+{
+    TestFolder folder;
+    QByteArray bytes = "[Panel 1]\nName=\n; ";
+    bytes.append(QByteArray(IniFile::MaxFileSize - bytes.size() - 6, 'x'));
+    bytes.append('\n');
+    folder.write(QStringLiteral("ini/Board.ini"), bytes);
+    IniFile ini(folder.filePath(QStringLiteral("ini/Board.ini")));
+    try {
+        ini.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Alexander"));
+        QFAIL("a file over 16 MiB was written");
+    } catch (const storage::IoError& error) {
+        QVERIFY2(error.message().contains(folder.filePath(QStringLiteral("ini/Board.ini"))),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(u"larger than 16 MiB"_s), qPrintable(error.message()));
+    }
+    QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), bytes);
+    QCOMPARE(IniFile(folder.filePath(QStringLiteral("ini/Board.ini"))).readString(u"Panel 1"_s, u"Name"_s, u"-"_s),
+             QString());
+    // Within the limit the same board saves.
+    ini.writeString(QStringLiteral("Panel 1"), QStringLiteral("Name"), QStringLiteral("Al"));
+    QCOMPARE(IniFile(folder.filePath(QStringLiteral("ini/Board.ini"))).readString(u"Panel 1"_s, u"Name"_s, u"-"_s),
+             u"Al"_s);
 }
 
 void TestIniFile::rejectedWriteStaysRejected_data()

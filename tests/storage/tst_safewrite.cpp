@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -159,6 +160,9 @@ private Q_SLOTS:
     void removesStaleTemporaryFiles();
     void recognisesItsTemporaryNames_data();
     void recognisesItsTemporaryNames();
+    void replacesTheFileMergedOnto_data();
+    void replacesTheFileMergedOnto();
+    void keepsAWriterThatNeverStops();
     void protectedFileIsRefused_data();
     void protectedFileIsRefused();
     void folderWithoutNewFilesRewritesInPlace_data();
@@ -381,6 +385,108 @@ void TestSafeWrite::recognisesItsTemporaryNames()
     QFETCH(QString, name);
     QFETCH(bool, temporary);
     QCOMPARE(storage::isTemporaryFileName(name), temporary);
+}
+
+namespace {
+
+// Another writer that comes in between: when the merging writer is about to put its file in place, the other
+// writer puts in its own, up to times times.
+struct InBetween {
+    QString path;
+    int times = 0;
+    int came = 0;
+    int handle = 0;
+
+    InBetween(const QString& file, int count) : path(file), times(count)
+    {
+        handle = storage::addReplaceObserver([this](const QString& target, const storage::FileIdentity&) {
+            if (target != path || came >= times)
+                return;
+            ++came;
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite | QIODevice::Append))
+                file.write("Edit" + QByteArray::number(came) + "=1\n");
+        });
+    }
+    ~InBetween() { storage::removeReplaceObserver(handle); }
+};
+
+// A merging write that keeps every line another writer added: the file as it stands, with this writer's line.
+storage::MergingWrite addingLine(const QByteArray& known, const QByteArray& line)
+{
+    storage::MergingWrite write;
+    write.isKnown = [known](const QByteArray& bytes) { return bytes == known; };
+    write.merge = [known, line](const std::optional<QByteArray>& current) { return current.value_or(known) + line; };
+    return write;
+}
+
+} // namespace
+
+void TestSafeWrite::replacesTheFileMergedOnto_data()
+{
+    QTest::addColumn<int>("times"); // another writer comes in between, at the last moment, this often
+    QTest::newRow("nobody in between") << 0;
+    QTest::newRow("once") << 1;
+    QTest::newRow("three times") << 3;
+}
+
+// A merging write replaces the very file it merged onto: when another writer puts its file in place after the merge
+// read the file and before the new file takes its place, the write merges again onto the other writer's file, so
+// that the file ends with the other writer's lines and this writer's.
+void TestSafeWrite::replacesTheFileMergedOnto()
+{
+    QFETCH(int, times);
+    TestFolder folder;
+    folder.write(u"ini/Goblins.ini"_s, OldBoard);
+    const QString path = folder.filePath(u"ini/Goblins.ini"_s);
+    const InBetween other(QFileInfo(path).absoluteFilePath(), times);
+
+    const QByteArray written = storage::writeFileMerging(path, addingLine(OldBoard, "Save=1\n"));
+    QByteArray expected = OldBoard;
+    for (int n = 1; n <= times; ++n)
+        expected += "Edit" + QByteArray::number(n) + "=1\n";
+    expected += "Save=1\n";
+    QCOMPARE(other.came, times);
+    QCOMPARE(folder.read(u"ini/Goblins.ini"_s), expected);
+    QCOMPARE(written, expected);
+    QCOMPARE(QDir(folder.filePath(u"ini"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"Goblins.ini"_s});
+}
+
+// When another writer keeps changing the file, however long the write waits and merges again, its file is kept as
+// it left it: this writer's file goes aside, named after the board with ".vitrack-" and the time, and the error says
+// where. The file aside is not removed as a leftover of a killed write.
+void TestSafeWrite::keepsAWriterThatNeverStops()
+{
+    TestFolder folder;
+    folder.write(u"ini/Goblins.ini"_s, OldBoard);
+    const QString path = folder.filePath(u"ini/Goblins.ini"_s);
+    const InBetween other(QFileInfo(path).absoluteFilePath(), std::numeric_limits<int>::max());
+
+    QString message;
+    try {
+        storage::writeFileMerging(path, addingLine(OldBoard, "Save=1\n"));
+        QFAIL("the write did not give way");
+    } catch (const storage::IoError& error) {
+        message = error.message();
+    }
+    QVERIFY(other.came > 1);
+    QByteArray theirs = OldBoard;
+    for (int n = 1; n <= other.came; ++n)
+        theirs += "Edit" + QByteArray::number(n) + "=1\n";
+    QCOMPARE(folder.read(u"ini/Goblins.ini"_s), theirs);
+    const QStringList aside = QDir(folder.filePath(u"ini"_s)).entryList({u"Goblins.ini.vitrack-*"_s}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QByteArray mine = folder.read(u"ini/"_s + aside.first());
+    QVERIFY2(mine.startsWith(OldBoard) && mine.endsWith("Save=1\n"), mine.constData());
+    QCOMPARE(message, u"The file \"%1\" was being changed by another program. It was left as that program wrote it, "
+                      "and what this window holds was written to \"%2\"."_s.arg(
+                          path, folder.filePath(u"ini/"_s + aside.first())));
+
+    QFile file(folder.filePath(u"ini/"_s + aside.first()));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    storage::removeStaleTemporaryFiles(folder.filePath(u"ini"_s));
+    QVERIFY(folder.exists(u"ini/"_s + aside.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/bestiary/BestiaryLoad.h"
+#include "model/download/BestiaryDownload.h"
+#include "model/fight/FightFile.h"
+#include "model/fight/FightKeeper.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
+#include "storage/SettingsFile.h"
 #include "storage/TranslationCatalogue.h"
 #include "windows/start/BoardList.h"
 
@@ -62,15 +66,18 @@ private Q_SLOTS:
     void bestiaryRefused();
     void translationRefused();
     void linkedBoardIsReadAndWrittenThroughTheLink();
+    void writersReplaceRegularFilesOnly_data();
+    void writersReplaceRegularFilesOnly();
     void largestIniFileIsRead();
 };
 
 // Only regular files and links to them are listed as boards; a FIFO, a link to a device, a link leading nowhere
-// and a folder named like a board are not.
+// and a folder named like a board are not, nor a board file that a save kept aside.
 void TestSpecialFiles::boardListHoldsRegularFilesOnly()
 {
     TestFolder folder;
     folder.write(u"ini/Goblins.ini"_s, "[Panel 1]\nName=Goblin\n");
+    folder.write(u"ini/Goblins.ini.vitrack-20261218-054604"_s, "[Panel 1]\nName=Goblin\n");
     folder.write(u"elsewhere/Orks.ini"_s, "[Panel 1]\nName=Ork\n");
     makeFifo(folder.filePath(u"ini/Fifo.ini"_s));
     makeLink(u"/dev/zero"_s, folder.filePath(u"ini/Zero.ini"_s));
@@ -187,6 +194,73 @@ void TestSpecialFiles::linkedBoardIsReadAndWrittenThroughTheLink()
     QCOMPARE(folder.read(u"elsewhere/Orks.ini"_s), QByteArray("[Panel 1]\nName=Ork\nHP=9\n"));
     QCOMPARE(QDir(folder.filePath(u"elsewhere"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"Orks.ini"_s});
+}
+
+void TestSpecialFiles::writersReplaceRegularFilesOnly_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("linked"); // the file is a link to the FIFO rather than the FIFO itself
+    for (const QString& writer : {u"board"_s, u"settings"_s, u"bestiary download"_s, u"fight"_s}) {
+        QTest::addRow("%s, a link to a FIFO", qPrintable(writer)) << writer << true;
+        QTest::addRow("%s, a FIFO", qPrintable(writer)) << writer << false;
+    }
+}
+
+// Every writer (the board, the settings, a downloaded bestiary, the kept fight) replaces only a regular file: where
+// its file is a FIFO, or a link that leads to one, the write is refused with an error naming the file, and the FIFO
+// and the link stay as they were (as root, a link to a device would otherwise have the device replaced).
+void TestSpecialFiles::writersReplaceRegularFilesOnly()
+{
+    QFETCH(QString, writer);
+    QFETCH(bool, linked);
+    TestFolder folder;
+    const QString fifo = folder.filePath(u"elsewhere/fifo"_s);
+    makeFifo(fifo);
+    QString path;
+    if (writer == u"board")
+        path = folder.filePath(u"ini/Goblins.ini"_s);
+    else if (writer == u"settings")
+        path = storage::settingsFilePath();
+    else if (writer == u"bestiary download")
+        path = folder.filePath(u"csv/Vitrack.csv"_s);
+    else
+        path = fight::fightFilePath(u"Goblins.ini"_s);
+    // The board is open before its file turns into something else.
+    std::optional<storage::IniFile> board;
+    if (writer == u"board")
+        board.emplace(path);
+    fight::FightKeeper keeper;
+    fight::KeptFight kept;
+    kept.written = QDateTime::currentDateTimeUtc();
+    if (writer == u"fight")
+        keeper.start(u"Goblins.ini"_s, [&kept] { return kept; });
+    if (linked) {
+        makeLink(fifo, path);
+    } else {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(QFile::rename(fifo, path));
+    }
+
+    QString message;
+    try {
+        if (writer == u"board")
+            board->writeInteger(u"Panel 1"_s, u"HP"_s, 9);
+        else if (writer == u"settings")
+            storage::SettingsFile::storeLanguage(1);
+        else if (writer == u"bestiary download")
+            appearance::storeBestiary(path, "Troll;12;1;1;1;1;1;1\r\n");
+        else
+            keeper.finish(kept);
+    } catch (const storage::IoError& error) {
+        message = error.message();
+    }
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(u"not a regular file"_s), qPrintable(message));
+    struct stat status;
+    QVERIFY(::lstat(QFile::encodeName(linked ? fifo : path).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    if (linked)
+        QCOMPARE(QFileInfo(path).symLinkTarget(), fifo);
 }
 
 // A file of exactly 16 MiB is still read.

@@ -4,6 +4,7 @@
 #include "storage/FileAccess.h"
 #include "storage/MessageTexts.h"
 #include "storage/Paths.h"
+#include "storage/Processes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <mutex>
 #include <set>
 
 namespace fight {
@@ -37,6 +39,57 @@ const QString PanelsKey = QStringLiteral("panels");
 const QString RowKey = QStringLiteral("row");
 const QString ColumnKey = QStringLiteral("column");
 const QString EntryKey = QStringLiteral("entry");
+const QString BoardFilesKey = QStringLiteral("boardFiles");
+const QString DeviceKey = QStringLiteral("device");
+const QString InodeKey = QStringLiteral("inode");
+const QString BornKey = QStringLiteral("born");
+const QString WriterKey = QStringLiteral("writer");
+const QString BootKey = QStringLiteral("boot");
+const QString ProcessKey = QStringLiteral("process");
+const QString StartedKey = QStringLiteral("started");
+const QString KeeperKey = QStringLiteral("keeper");
+
+// Numbers that do not fit a double's 53 bits (inodes, birth times in nanoseconds) are kept as decimal text.
+QJsonValue bigNumber(qint64 number)
+{
+    return QString::number(number);
+}
+
+std::optional<qint64> bigNumberOf(const QJsonValue& value)
+{
+    bool ok = false;
+    const qint64 number = value.toString().toLongLong(&ok);
+    return value.isString() && ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QJsonObject identityJson(const storage::FileIdentity& identity)
+{
+    return QJsonObject{{DeviceKey, bigNumber(qint64(identity.device))},
+                       {InodeKey, bigNumber(qint64(identity.inode))},
+                       {BornKey, bigNumber(identity.born)}};
+}
+
+std::optional<storage::FileIdentity> identityOf(const QJsonValue& json)
+{
+    const QJsonObject object = json.toObject();
+    const std::optional<qint64> device = bigNumberOf(object.value(DeviceKey));
+    const std::optional<qint64> inode = bigNumberOf(object.value(InodeKey));
+    const std::optional<qint64> born = bigNumberOf(object.value(BornKey));
+    if (!json.isObject() || !device || !inode || !born)
+        return std::nullopt;
+    return storage::FileIdentity{quint64(*device), quint64(*inode), *born};
+}
+
+struct Keepers {
+    std::mutex mutex;
+    std::set<quint64> keeping;
+};
+
+Keepers& keepers()
+{
+    static Keepers instance;
+    return instance;
+}
 
 QString boardNameOf(const QString& boardFileName)
 {
@@ -122,6 +175,17 @@ QByteArray toJson(const KeptFight& fight, const QString& boardFileName)
         {RoundKey, fight.snapshot.turn.round},
         {PanelsKey, panels},
     };
+    if (fight.boardFiles) {
+        QJsonArray files;
+        for (const storage::FileIdentity& identity : *fight.boardFiles)
+            files.append(identityJson(identity));
+        root.insert(BoardFilesKey, files);
+    }
+    if (!fight.writer.isNull())
+        root.insert(WriterKey, QJsonObject{{BootKey, fight.writer.boot},
+                                           {ProcessKey, bigNumber(fight.writer.process)},
+                                           {StartedKey, bigNumber(fight.writer.started)},
+                                           {KeeperKey, bigNumber(qint64(fight.keeper))}});
     const Turn& turn = fight.snapshot.turn;
     root.insert(TurnKey, turn.isMarked() ? QJsonValue(QJsonObject{{RowKey, Snapshot::rowOf(turn.panel)},
                                                                   {ColumnKey, Snapshot::columnOf(turn.panel)}})
@@ -129,7 +193,7 @@ QByteArray toJson(const KeptFight& fight, const QString& boardFileName)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* problem)
+std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* problem, QString* boardFileName)
 {
     const auto fail = [problem](const QString& reason) -> std::optional<KeptFight> {
         if (problem)
@@ -150,10 +214,34 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
     const QJsonValue ended = root.value(EndedKey);
     const QJsonValue round = root.value(RoundKey);
     const QJsonValue panels = root.value(PanelsKey);
-    if (!fight.written.isValid() || !ended.isBool() || !isWhole(round) || round.toInt() < 0 || !panels.isArray() ||
-        panels.toArray().size() != PanelCount)
+    if (!fight.written.isValid() || !ended.isBool() || !isWhole(round) || round.toInt() < 0 ||
+        round.toInt() > MaxRound || !panels.isArray() || panels.toArray().size() != PanelCount)
         return fail(storage::texts::DamagedFightFile);
     fight.ended = ended.toBool();
+    if (boardFileName)
+        *boardFileName = root.value(BoardKey).toString();
+
+    if (const QJsonValue files = root.value(BoardFilesKey); !files.isUndefined()) {
+        if (!files.isArray())
+            return fail(storage::texts::DamagedFightFile);
+        fight.boardFiles.emplace();
+        for (const QJsonValue& file : files.toArray()) {
+            const std::optional<storage::FileIdentity> identity = identityOf(file);
+            if (!identity)
+                return fail(storage::texts::DamagedFightFile);
+            fight.boardFiles->append(*identity);
+        }
+    }
+    if (const QJsonValue writer = root.value(WriterKey); !writer.isUndefined()) {
+        const QJsonObject object = writer.toObject();
+        const std::optional<qint64> process = bigNumberOf(object.value(ProcessKey));
+        const std::optional<qint64> started = bigNumberOf(object.value(StartedKey));
+        const std::optional<qint64> keeper = bigNumberOf(object.value(KeeperKey));
+        if (!writer.isObject() || !object.value(BootKey).isString() || !process || !started || !keeper)
+            return fail(storage::texts::DamagedFightFile);
+        fight.writer = storage::ProcessIdentity{object.value(BootKey).toString(), *process, *started};
+        fight.keeper = quint64(*keeper);
+    }
 
     std::set<int> seen;
     for (const QJsonValue& panel : panels.toArray())
@@ -176,6 +264,36 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
     return fight;
 }
 
+bool isKeptFor(const KeptFight& fight, const QString& boardFileName)
+{
+    if (!fight.boardFiles)
+        return true;
+    const storage::FileIdentity now =
+        storage::identityOf(storage::boardFilePath(boardFileName)).value_or(storage::FileIdentity{});
+    return fight.boardFiles->contains(now);
+}
+
+void setKeeping(quint64 keeper, bool keeping)
+{
+    Keepers& all = keepers();
+    const std::lock_guard lock(all.mutex);
+    if (keeping)
+        all.keeping.insert(keeper);
+    else
+        all.keeping.erase(keeper);
+}
+
+bool isKeptByRunningCopy(const KeptFight& fight)
+{
+    if (fight.ended || !storage::isRunning(fight.writer))
+        return false;
+    if (!(fight.writer == storage::thisProcess()))
+        return true;
+    Keepers& all = keepers();
+    const std::lock_guard lock(all.mutex);
+    return all.keeping.count(fight.keeper) > 0;
+}
+
 FightFileRead readFightFile(const QString& path)
 {
     FightFileRead result;
@@ -196,10 +314,15 @@ FightFileRead readFightFile(const QString& path)
     if (bytes.size() > MaxFightFileSize)
         return unreadable(storage::Message(storage::texts::LargerThanMiB).arg(MaxFightFileSize / (1024 * 1024)));
     storage::Message problem;
-    std::optional<KeptFight> fight = fromJson(bytes, &problem);
+    QString boardFileName;
+    std::optional<KeptFight> fight = fromJson(bytes, &problem, &boardFileName);
     if (!fight)
         return unreadable(problem);
+    // The fight of a board that is gone, kept beside a board of the same name made since, is none of this one's.
+    if (!isKeptFor(*fight, boardFileName))
+        return result;
     result.status = FightFileRead::Read;
+    result.keptByRunningCopy = isKeptByRunningCopy(*fight);
     result.fight = std::move(*fight);
     return result;
 }

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "model/fight/Snapshot.h"
+#include "storage/FileAccess.h"
 #include "storage/Message.h"
+#include "storage/Processes.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -15,13 +18,21 @@
 // folder: fights/<board name>.<tag>.json, the tag telling apart boards of the same name in different program
 // folders. It holds every panel's name, picked creature and values, whose turn it is, when it was written, and
 // whether the board was closed or left with Ctrl+I since (a fight whose board was not is offered back when the
-// board opens).
+// board opens), which board file it was kept for and which copy of the program wrote it.
 namespace fight {
 
 struct KeptFight {
     Snapshot snapshot;
     QDateTime written; // UTC
     bool ended = false;
+    // The board file the fight was kept for, as the file system tells files apart (a null identity: the board had
+    // no file); while this program replaces the board file, the file that takes its place as well. A board file
+    // that is none of these (a board made anew, another file put in its place) is not the fight's board. Nullopt
+    // in a file that does not say: any board file is its board.
+    std::optional<QList<storage::FileIdentity>> boardFiles{};
+    // The copy of the program that wrote the fight: its process and, within it, the keeper (FightKeeper).
+    storage::ProcessIdentity writer{};
+    quint64 keeper = 0;
 
     friend bool operator==(const KeptFight&, const KeptFight&) = default;
 };
@@ -32,24 +43,42 @@ QString fightFilePath(const QString& boardFileName);
 // The fight as its file holds it, for the board file name given.
 QByteArray toJson(const KeptFight& fight, const QString& boardFileName);
 
-// The fight in bytes of a fight file; nullopt, with what is wrong in *problem, for bytes that are not one.
-std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* problem = nullptr);
+// The fight in bytes of a fight file; nullopt, with what is wrong in *problem, for bytes that are not one. The board
+// file name it was kept for goes to *boardFileName.
+std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* problem = nullptr,
+                                  QString* boardFileName = nullptr);
+
+// Whether the board file that stands now for the board file name is the one the fight was kept for.
+bool isKeptFor(const KeptFight& fight, const QString& boardFileName);
+
+// Whether a copy of the program that is still running keeps the fight now: one whose board is open (not ended),
+// written by a process that still runs and, in this process, by a keeper that still keeps it.
+bool isKeptByRunningCopy(const KeptFight& fight);
+
+// The keepers of this process that keep a fight now, which isKeptByRunningCopy asks after (FightKeeper says when
+// it starts and stops keeping).
+void setKeeping(quint64 keeper, bool keeping);
 
 struct FightFileRead {
     enum Status {
-        None,       // no fight file
+        None,       // no fight file, or the fight of another board of that name (one made anew since, or another
+                    // file put in its place)
         Read,       // fight holds what it kept
         Unreadable, // a file that is damaged, of something else, or cannot be read: no fight
     };
     Status status = None;
     KeptFight fight;
     storage::Message problem; // Unreadable: what to tell the user, naming the file
+    // Read: another copy of the program has the board open and keeps this fight (isKeptByRunningCopy); a keeper
+    // started now merges its changes with that copy's.
+    bool keptByRunningCopy = false;
 };
 
 // Reads a fight file. Never throws: whatever stands at path is a fight, no fight, or a problem to report.
 FightFileRead readFightFile(const QString& path);
 
-// Files larger than this are no fight files of this program (one is a few kilobytes).
-inline constexpr qint64 MaxFightFileSize = 1024 * 1024;
+// Files larger than this are no fight files of this program, and none is written: one is a few kilobytes, but a
+// fight holds the names of the board's panels, and a board file may hold names of megabytes.
+inline constexpr qint64 MaxFightFileSize = 16 * 1024 * 1024;
 
 } // namespace fight

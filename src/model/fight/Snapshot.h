@@ -30,7 +30,12 @@ struct Panel {
     friend bool operator==(const Panel&, const Panel&) = default;
 };
 
-// Whose turn it is: the round (0 while no turn is marked) and the panel that acts in it.
+// The last round a fight counts to: the turn stays in it rather than wrap, and a kept fight in a later round is
+// damaged. Shown as "R" and the number in a corner of the acting panel, where four digits still fit; a round of
+// a fight at the table takes minutes, so no fight comes near ten thousand of them.
+inline constexpr int MaxRound = 9999;
+
+// Whose turn it is: the round (0 while no turn is marked, 1 to MaxRound) and the panel that acts in it.
 struct Turn {
     int round = 0;
     int panel = -1; // index into Snapshot::panels, -1 while no turn is marked

@@ -50,8 +50,12 @@ Turn nextTurn(const Snapshot& snapshot)
     if (!turn.isMarked())
         return Turn{1, order.first()};
     const qsizetype at = positionOf(order, turn.panel);
-    if (at < 0 || at + 1 >= order.size())
+    if (at < 0 || at + 1 >= order.size()) {
+        // Past the last combatant of the last round a fight counts to, the turn stays.
+        if (turn.round >= MaxRound)
+            return turn;
         return Turn{turn.round + 1, order.first()};
+    }
     return Turn{turn.round, order.at(at + 1)};
 }
 
@@ -87,7 +91,7 @@ Turn turnAfterChange(const Snapshot& before, const Snapshot& after)
     for (qsizetype step = 1; step <= order.size(); ++step) {
         const qsizetype next = at < 0 ? step - 1 : (at + step) % order.size();
         if (at >= 0 && at + step == order.size())
-            ++round;
+            round = std::min(round + 1, MaxRound);
         const int panel = order.at(next);
         if (panel != turn.panel && after.panels[std::size_t(panel)].hasName())
             return Turn{round, panel};

@@ -17,7 +17,8 @@ namespace fight {
 QList<int> turnOrder(const Snapshot& snapshot);
 
 // The turn after the one marked (Ctrl+N): the first combatant of round 1 when none is marked; past the last
-// combatant, the first of the next round. Unchanged when nobody takes part.
+// combatant, the first of the next round. Unchanged when nobody takes part, and past the last combatant of round
+// MaxRound.
 Turn nextTurn(const Snapshot& snapshot);
 // The turn before the one marked (Ctrl+Shift+N); back past the first combatant of round 1 no turn is marked.
 Turn previousTurn(const Snapshot& snapshot);

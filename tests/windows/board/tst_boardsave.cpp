@@ -87,8 +87,9 @@ void TestBoardSave::savingAnUnchangedBoardKeepsEveryByte()
     QCOMPARE(session.boardBytes(QStringLiteral("Stammtisch")), original);
 }
 
-// Saving turns each stored value into a whole number (-1 for text that is not one), trims the name, adds the
-// missing keys and sections in their order, and leaves everything else as it was.
+// Saving turns each stored value into a whole number (-1 for text that is not one), adds the missing keys and
+// sections in their order, and leaves everything else as it was: a line whose value reads as it is saved (a name
+// with blanks around it, a number with blanks) keeps its bytes.
 void TestBoardSave::savingConvertsOnlyTheValues()
 {
     BoardSession session;
@@ -98,7 +99,7 @@ void TestBoardSave::savingConvertsOnlyTheValues()
     session.pressKey(Qt::Key_I, Qt::ControlModifier);
 
     const QByteArray expected = "[Panel 1]\n"
-                                "Name=Mira\n"
+                                "Name =  Mira  \n"
                                 "HP=-1\n"
                                 "PA=7\n"
                                 "S1=-1\n"
@@ -109,7 +110,7 @@ void TestBoardSave::savingConvertsOnlyTheValues()
                                 "\n"
                                 "[Panel 2]\n"
                                 "Name=Alrik\n"
-                                "HP=12\n"
+                                "HP= 12 \n"
                                 "PA=0\n"
                                 "S1=0\n"
                                 "S2=0\n"

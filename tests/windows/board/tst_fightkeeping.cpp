@@ -159,6 +159,7 @@ private Q_SLOTS:
     void typingIsUndoneFirst();
     void historyEndsWithTheBoard();
     void deletedBoardTakesItsFight();
+    void boardMadeAnewGetsNoOldFight();
     void helpListsTheKeys_data();
     void helpListsTheKeys();
 };
@@ -432,6 +433,30 @@ void TestFightKeeping::deletedBoardTakesItsFight()
     QVERIFY(!session.folder.exists(BoardSession::boardPath(kBoard)));
     QVERIFY(!QFileInfo::exists(gruft));
     QVERIFY(QFileInfo::exists(other));
+}
+
+// A board deleted by hand while its fight was cut short, and made anew with "+" under the same name, opens as the new
+// board it is: the fight of the board that was there before is not offered, nor brought back by Ctrl+R.
+void TestFightKeeping::boardMadeAnewGetsNoOldFight()
+{
+    BoardSession session;
+    QVERIFY(openGruft(session));
+    stageFight(session);
+    QCOMPARE(fightFile(session).status, fight::FightFileRead::Read);
+    session.stop();
+    QVERIFY(QFile::remove(session.folder.filePath(BoardSession::boardPath(kBoard))));
+
+    session.start();
+    session.dialogs.inputs.enqueue(kBoard);
+    QTest::mouseClick(session.startWindow().Image2, Qt::LeftButton);
+    QVERIFY(session.folder.exists(BoardSession::boardPath(kBoard)));
+    session.dialogs.shown.clear();
+    QVERIFY(session.open(kBoard) && session.activate());
+    QVERIFY(session.dialogs.shown.isEmpty());
+    QCOMPARE(shown(session, 3, 1), u"|,,,,,,"_s);
+    session.pressKey(Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(shown(session, 3, 1), u"|,,,,,,"_s);
+    QCOMPARE(shown(session, 1, 1), u"|0,0,0,0,0,0,0"_s);
 }
 
 void TestFightKeeping::helpListsTheKeys_data()
