@@ -130,10 +130,15 @@ void TForm4::setUpKeyboard()
 
 void TForm4::describeKeys()
 {
-    const auto text = [](const QString& source) { return ui::Translator::text(storage::Message(source)); };
-    ListBox1->setAccessibleDescription(text(storage::texts::BoardListKeys));
-    Image2->setAccessibleDescription(text(storage::texts::NewBoardKey));
-    Image3->setAccessibleDescription(text(storage::texts::DeleteBoardKey));
+    // After the hint a control shows, which a description of its own would hide from a screen reader.
+    const auto describe = [](QWidget* control, const QString& keys) {
+        const QString text = ui::Translator::text(storage::Message(keys));
+        const QString hint = control->toolTip();
+        control->setAccessibleDescription(hint.isEmpty() ? text : hint + QStringLiteral(". ") + text);
+    };
+    describe(Image2, storage::texts::NewBoardKey);
+    describe(Image3, storage::texts::DeleteBoardKey);
+    ListBox1->setAccessibleDescription(ui::Translator::text(storage::Message(storage::texts::BoardListKeys)));
 }
 
 void TForm4::changeEvent(QEvent* event)

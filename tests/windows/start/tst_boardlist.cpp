@@ -774,9 +774,9 @@ void TestBoardList::tabReachesEveryControl()
         }
     }
     QCOMPARE(reached, expected);
-    // No translation in this program folder: the program's own texts.
-    QCOMPARE(form.Image2->accessibleDescription(), u"Insert in the list of boards"_s);
-    QCOMPARE(form.Image3->accessibleDescription(), u"Delete in the list of boards"_s);
+    // No translation in this program folder: the hints as designed, then the program's own texts.
+    QCOMPARE(form.Image2->accessibleDescription(), u"Eintrag zufügen. Insert in the list of boards"_s);
+    QCOMPARE(form.Image3->accessibleDescription(), u"Eintrag löschen. Delete in the list of boards"_s);
 
     // A click on a picture button still leaves the focus where it was.
     form.ComboBoxEx1->setFocus(Qt::TabFocusReason);
