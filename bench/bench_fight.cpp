@@ -133,11 +133,11 @@ int main(int argc, char** argv)
     QWidget* arrow = board.findControl(board::arrowName(board::Direction::Down, 3, 1));
 
     std::vector<double> kept, floor, writes;
-    QObject::connect(&board.fightKeeper(), &fight::FightKeeper::written,
-                     [&] { writes.push_back(double(board.fightKeeper().lastWriteNanoseconds()) / 1e6); });
+    QObject::connect(&board.fightController().keeper(), &fight::FightKeeper::written,
+                     [&] { writes.push_back(double(board.fightController().keeper().lastWriteNanoseconds()) / 1e6); });
     for (int round = 0; round < rounds; ++round) {
         kept.push_back(largestStall([&](std::function<void()> done) { clickArrow(arrow, done); }));
-        board.fightKeeper().stop();
+        board.fightController().keeper().stop();
         floor.push_back(largestStall([&](std::function<void()> done) { clickArrow(arrow, done); }));
         // Back to the start window and in again: the board keeps its fight again.
         QTest::keyClick(&board, Qt::Key_I, Qt::ControlModifier);
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     }
 
     // The same bytes written once, as the keeper writes them, on this thread.
-    QFile file(board.fightKeeper().path());
+    QFile file(board.fightController().keeper().path());
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const QString copy = folder.filePath(QStringLiteral("state/once.json"));
     std::vector<double> once;

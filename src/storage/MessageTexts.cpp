@@ -22,11 +22,11 @@ QList<QString> all()
         UnknownError,       KeptAside,        KeptAsideTwice,     BestiaryRefused,
         CannotReadBestiary, DownloadTitle,    BytesReceived,      FightFileUnreadable,
         NotAFightFile,      DamagedFightFile, FightNotKept,       RestoreTitle,
-        RestoreQuestion,    HelpTitle,        HelpClose,          KeySetup,
-        DoesSetup,          KeyChangeBoard,   DoesChangeBoard,    KeyUndo,
-        DoesUndo,           KeyRedo,          DoesRedo,           KeyRestore,
-        DoesRestore,        KeyHelp,          DoesHelp,           BoardListKeys,
-        NewBoardKey,        DeleteBoardKey,
+        RestoreQuestion,    HelpTitle,        HelpClose,          KeyControl,
+        KeyShift,           KeyAlt,           DoesSetup,          DoesChangeBoard,
+        DoesUndo,           DoesRedo,         DoesRestore,        DoesNextTurn,
+        DoesPreviousTurn,   DoesHelp,         BoardListKeys,      NewBoardKey,
+        DeleteBoardKey,
     };
     for (const int error : translatedSystemErrors())
         texts.append(systemReason(error).source());

@@ -58,21 +58,18 @@ inline const QString NextTurn = QStringLiteral("Acts next");
 // The help window (F1): its title, the keys and what they do
 inline const QString HelpTitle = QStringLiteral("Keys of the board");
 inline const QString HelpClose = QStringLiteral("Close");
-inline const QString KeySetup = QStringLiteral("Ctrl+S");
+// The modifiers of the keys as the help window names them; the keys themselves read as their caps.
+inline const QString KeyControl = QStringLiteral("Ctrl");
+inline const QString KeyShift = QStringLiteral("Shift");
+inline const QString KeyAlt = QStringLiteral("Alt");
+// What the keys do
 inline const QString DoesSetup = QStringLiteral("Colours and bestiary download");
-inline const QString KeyChangeBoard = QStringLiteral("Ctrl+I");
 inline const QString DoesChangeBoard = QStringLiteral("Save and change boards");
-inline const QString KeyUndo = QStringLiteral("Ctrl+Z");
 inline const QString DoesUndo = QStringLiteral("Undo the last change");
-inline const QString KeyRedo = QStringLiteral("Ctrl+Y, Ctrl+Shift+Z");
 inline const QString DoesRedo = QStringLiteral("Redo the change undone last");
-inline const QString KeyRestore = QStringLiteral("Ctrl+R");
 inline const QString DoesRestore = QStringLiteral("Bring back the last fight of this board");
-inline const QString KeyNextTurn = QStringLiteral("Ctrl+N");
 inline const QString DoesNextTurn = QStringLiteral("The turn passes to the next combatant");
-inline const QString KeyPreviousTurn = QStringLiteral("Ctrl+Shift+N");
 inline const QString DoesPreviousTurn = QStringLiteral("The turn goes back to the one before");
-inline const QString KeyHelp = QStringLiteral("F1");
 inline const QString DoesHelp = QStringLiteral("This list of keys");
 
 // Every text above, and the descriptions of the system's errors that the translations carry.

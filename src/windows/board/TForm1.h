@@ -6,7 +6,7 @@
 #include "model/board/AccessibleNames.h"
 #include "model/board/BoardLayout.h"
 #include "model/board/TCharacter.h"
-#include "model/fight/FightFile.h"
+#include "model/fight/FightController.h"
 #include "model/fight/Snapshot.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
@@ -26,13 +26,10 @@
 #include <memory>
 #include <optional>
 
-namespace fight {
-class FightKeeper;
-class History;
-} // namespace fight
-
+class BoardActions;
 class CreatureNames;
 class TurnMark;
+class QAction;
 class QComboBox;
 class QLineEdit;
 // What the board window needs of the other windows; the application fills it in.
@@ -114,17 +111,15 @@ public:
     // True when the last showing opened and loaded the board without an error.
     bool boardLoaded() const { return m_boardLoaded; }
 
-    // The fight on the board beyond what the board file keeps (TForm1Fight.cpp): every change of a panel is kept
-    // in the board's fight file and can be undone and redone while the board is open.
-    //
+    // The fight on the board beyond what the board file keeps: every change of a panel is kept in the board's fight
+    // file and can be undone and redone while the board is open. The controller holds it; the window shows it and
+    // hands it what the user does (TForm1Fight.cpp).
+    fight::FightController& fightController() { return *m_controller; }
     // The panels as last changed (an arrow, a pick, a field left or Enter pressed in it); typing in progress is
     // not part of it yet.
-    const fight::Snapshot& fight() const { return m_fight; }
-    fight::FightKeeper& fightKeeper() { return *m_keeper; }
-    // Ctrl+Z, Ctrl+Y (Ctrl+Shift+Z), Ctrl+R: each a change of its own; false when there was nothing to do.
-    bool undoChange();
-    bool redoChange();
-    bool restoreLastFight();
+    const fight::Snapshot& fight() const { return m_controller->fight(); }
+    // The board's keys beyond Ctrl+S and Ctrl+I, each an action; the help window lists them all.
+    BoardActions& actions() { return *m_actions; }
     // F1: the window that lists the board's keys.
     void showKeysHelp();
     HelpWindow* keysHelp() const { return m_help; }
@@ -149,6 +144,8 @@ private:
     static board::WordLookup accessibleWord();
     void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
     void keepOnScreen();
+    // Moves the window so that the frame a window manager drew round it stays on the screen, once it is known.
+    void keepFrameOnScreen();
     void alignPanelsToReference();
     void whitenNameFields();
     void readBestiary();
@@ -178,29 +175,23 @@ private:
     fight::Panel readPanel(int row, int column) const;
     void showPanels(const fight::Snapshot& snapshot);
     void showCreature(QComboBox* box, const fight::Panel& panel);
-    // The text a field holds for the fight, and the text it shows.
-    static QString& fightText(fight::Panel& panel, const FieldPlace& place);
-    // The board changed to after: one step to undo, kept in the fight file.
-    void recordChange(const fight::Snapshot& after);
+    // A panel as the user left it (a creature picked): one step of the fight.
     void recordPanel(int row, int column);
+    // A field's typing finished (left, Enter): one step of the fight.
     void commitField(QLineEdit* field);
     // Finishes the typing in the field with the focus, as leaving it would.
     void commitTyping();
     // Whether the focus is in a field whose text is typing not yet finished.
     bool holdsUnfinishedTyping() const;
-    // The fight as it stands, typing in progress included.
-    fight::KeptFight keptFight() const;
+    // Whether the focused field keeps a key of an action for itself: undo and redo of its own typing first.
+    bool fieldKeepsKey(const QAction* action) const;
+    void createActions();
     void beginFight();
     void endFight();
     void offerCrashedFight(const fight::KeptFight& crashed);
-    void restoreFight(const fight::Snapshot& snapshot);
     void reportFightProblem(const storage::Message& text);
     // Marks whose turn it is and who acts next, on the board and for screen readers.
     void showTurn();
-    // One step of the turn (Ctrl+N, Ctrl+Shift+N).
-    void stepTurn(bool forward);
-    // The fight's keys; true when the key was taken.
-    bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     BoardWindowContext m_context;
     int m_buildSteps = 0; // taken so far
@@ -215,17 +206,14 @@ private:
     CreatureNames* m_monsterNames = nullptr;
     std::array<QLineEdit*, board::RowCount * board::ColumnCount * board::AllValues.size()> m_valueFields{};
 
-    // The fight.
+    // The fight, and the window's own part of it: where each field shows a panel's text.
+    fight::FightController* m_controller = nullptr;
+    BoardActions* m_actions = nullptr;
     QHash<const QLineEdit*, FieldPlace> m_fieldPlaces;
-    fight::Snapshot m_fight;
-    std::unique_ptr<fight::History> m_history;
-    std::unique_ptr<fight::FightKeeper> m_keeper;
-    // The fight the fight file held when the board opened: what Ctrl+R brings back.
-    std::optional<fight::KeptFight> m_lastFight;
-    bool m_fightBegun = false;
-    bool m_fightChanged = false; // since the board opened
     QPointer<HelpWindow> m_help;
     TurnMark* m_actingMark = nullptr;
     TurnMark* m_nextMark = nullptr;
-    int m_describedTurn = -1; // the panel whose name control tells a screen reader of the turn
+    int m_describedTurn = -1;      // the panel whose name control tells a screen reader of the turn
+    bool m_framePending = false;   // shown, but its frame not yet looked at
+    bool m_watchingWindow = false; // its window-system window is watched for being on the screen
 };

@@ -112,9 +112,7 @@ void TForm1::activateDownloadedBestiary()
     const QScopedValueRollback throwProblems(m_throwBestiaryProblems, true);
     LOAD_PRESETS();
     // The new bestiary leaves the NPC and monster panels blank: a change of the fight like any other.
-    fight::Snapshot after = readPanels();
-    after.turn = m_fight.turn;
-    recordChange(after);
+    m_controller->changePanels(readPanels().panels);
 }
 
 void TForm1::reportBestiaryProblem(const storage::Message& text)

@@ -3,7 +3,7 @@
 
 #include "model/board/BoardName.h"
 #include "model/board/BoardTemplate.h"
-#include "model/fight/FightFile.h"
+#include "model/fight/FightController.h"
 #include "storage/FileNames.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
@@ -78,7 +78,7 @@ void TForm4::deleteSelectedBoard()
     // kept for the board goes with it.
     const QString boardFileName = start::BoardListItem::boardNameOf(*item) + QStringLiteral(".ini");
     storage::removeFile(storage::boardFilePath(boardFileName));
-    storage::removeFile(fight::fightFilePath(boardFileName));
+    fight::FightController::forgetFight(boardFileName);
     delete ListBox1->takeItem(ListBox1->row(item));
 }
 

@@ -85,7 +85,7 @@ QStringList keptBoard(const fight::KeptFight& fight)
 // The fight the file holds once the keeper has written what it had to.
 fight::FightFileRead fightFile(BoardSession& session)
 {
-    if (!QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000))
+    if (!QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000))
         QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
     return fight::readFightFile(fight::fightFilePath(kBoardFile));
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/board/BoardLayout.h"
 #include "model/fight/FightFile.h"
 #include "model/fight/FightKeeper.h"
 #include "support/BoardSession.h"
@@ -67,7 +68,7 @@ void press(BoardSession& session, bool back = false)
 
 fight::KeptFight keptFight(BoardSession& session)
 {
-    if (!QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000))
+    if (!QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000))
         QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
     return fight::readFightFile(fight::fightFilePath(kBoard + u".ini"_s)).fight;
 }
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void marksStandOutAndCoverNoNameOrValue();
     void hitPointArithmetic_data();
     void hitPointArithmetic();
+    void arithmeticCountsBeforeAnArrow_data();
+    void arithmeticCountsBeforeAnArrow();
 };
 
 // Ctrl+N starts round 1 with the first combatant and moves the turn along the order, into the next round past the
@@ -283,6 +286,38 @@ void TestTurns::hitPointArithmetic()
         session.pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(hp->text(), u"12"_s);
     }
+}
+
+void TestTurns::arithmeticCountsBeforeAnArrow_data()
+{
+    QTest::addColumn<board::Direction>("direction");
+    QTest::addColumn<QString>("stepped");
+
+    QTest::newRow("down") << board::Direction::Down << u"24"_s;
+    QTest::newRow("up") << board::Direction::Up << u"26"_s;
+}
+
+// An arrow clicked while its field still holds arithmetic typed without Enter works the typing out first, as
+// Enter would: "32-7" is 25, and the arrow steps from there. Undo takes the arrow's step back to 25, then the
+// arithmetic back to what the field held before the typing.
+void TestTurns::arithmeticCountsBeforeAnArrow()
+{
+    QFETCH(board::Direction, direction);
+    QFETCH(QString, stepped);
+    BoardSession session;
+    QVERIFY(openGruft(session));
+    QVERIFY(pick(box(session, 3, 1), 1));
+    QLineEdit* hp = session.edit(u"Edit_HP_3_1"_s);
+    session.retype(hp, u"32-7"_s);
+    QCOMPARE(QApplication::focusWidget(), hp);
+
+    QTest::mouseClick(session.control(board::arrowName(direction, 3, 1)), Qt::LeftButton);
+    QCOMPARE(hp->text(), stepped);
+    QCOMPARE(session.board().fight().at(3, 1).value(board::Value::HP), stepped);
+    session.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), u"25"_s);
+    session.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), u"12"_s);
 }
 
 QTEST_MAIN(TestTurns)
