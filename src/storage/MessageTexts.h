@@ -55,6 +55,33 @@ inline const QString RoundMark = QStringLiteral("R%1");
 inline const QString CurrentTurn = QStringLiteral("Current turn, round %1");
 inline const QString NextTurn = QStringLiteral("Acts next");
 
+// The fight's log, a line per change ("%1" the combatant as named then)
+inline const QString LogDamage = QStringLiteral("%1: %2 → %3 (%4 damage)");
+inline const QString LogHealing = QStringLiteral("%1: %2 → %3 (%4 healed)");
+inline const QString LogHitPoints = QStringLiteral("%1: hit points %2 → %3");
+inline const QString LogValue = QStringLiteral("%1: %2 %3 → %4");
+inline const QString LogJoins = QStringLiteral("%1 joins the fight");
+inline const QString LogRenamed = QStringLiteral("%1 is now called %2");
+inline const QString LogTakesThePlace = QStringLiteral("%1 takes the place of %2");
+inline const QString LogLeaves = QStringLiteral("%1 leaves the fight");
+inline const QString LogGivenUntilRemoved = QStringLiteral("%1: %2, until removed");
+inline const QString LogGivenOneTurnToStart = QStringLiteral("%1: %2, until the start of the next turn of %3");
+inline const QString LogGivenOneTurnToEnd = QStringLiteral("%1: %2, until the end of the next turn of %3");
+inline const QString LogGivenTurnsToStart = QStringLiteral("%1: %2, for %3 turns of %4, to the start of the last");
+inline const QString LogGivenTurnsToEnd = QStringLiteral("%1: %2, for %3 turns of %4, to the end of the last");
+inline const QString LogConditionChanged = QStringLiteral("%1: %2 changed to %3");
+inline const QString LogConditionRemoved = QStringLiteral("%1: %2 removed");
+inline const QString LogConditionEnded = QStringLiteral("%1: %2 ended");
+inline const QString LogConditionLeft = QStringLiteral("%1: %2 ended, as %3 left the fight");
+inline const QString LogTurn = QStringLiteral("Turn: %1");
+inline const QString LogTurnBack = QStringLiteral("Back to: %1");
+inline const QString LogWaits = QStringLiteral("%1 waits");
+inline const QString LogActsNow = QStringLiteral("%1 acts now");
+inline const QString LogStillWaiting = QStringLiteral("Still waiting as the round ends: %1");
+inline const QString LogRestored = QStringLiteral("The fight was restored");
+inline const QString LogRound = QStringLiteral("Round %1");
+inline const QString LogBeforeTheFirstRound = QStringLiteral("Before the first round");
+
 // The help window (F1): its title, the keys and what they do
 inline const QString HelpTitle = QStringLiteral("Keys of the board");
 inline const QString HelpClose = QStringLiteral("Close");

@@ -134,7 +134,7 @@ void changePanel(TForm1& board, QRandomGenerator& random)
     }
 }
 
-int fightLoop(QApplication& app, const QString& stateFolder, quint32 seed)
+int fightLoop(QApplication& /*app*/, const QString& stateFolder, quint32 seed)
 {
     storage::setStateFolder(stateFolder);
     RestoringDialogs dialogs;

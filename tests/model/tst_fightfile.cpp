@@ -30,8 +30,9 @@ fight::KeptFight sampleFight()
     kept.snapshot.at(1, 1).value(board::Value::HP) = u"29"_s;
     kept.snapshot.at(1, 6).name = u"Zora \"die Kühne\" \\ ü"_s;
     kept.snapshot.at(1, 6).value(board::Value::PA) = u"abc"_s;
-    kept.snapshot.at(2, 3) = fight::Panel{u"Ork"_s, 5, {u"12"_s, u"8"_s, u"9"_s, u""_s, u"8"_s, u""_s, u""_s}};
-    kept.snapshot.at(4, 6) = fight::Panel{u"Troll"_s, 2, {u"-15"_s, u"10"_s, u"14"_s, u""_s, u"7"_s, u""_s, u"3"_s}};
+    kept.snapshot.at(2, 3) = fight::Panel{u"Ork"_s, 5, {u"12"_s, u"8"_s, u"9"_s, u""_s, u"8"_s, u""_s, u""_s}, {}};
+    kept.snapshot.at(4, 6) =
+        fight::Panel{u"Troll"_s, 2, {u"-15"_s, u"10"_s, u"14"_s, u""_s, u"7"_s, u""_s, u"3"_s}, {}};
     kept.snapshot.turn = fight::Turn{3, fight::Snapshot::indexOf(4, 6)};
     return kept;
 }
@@ -292,9 +293,9 @@ void TestFightFile::twoCopiesKeepOneFight()
     fight::KeptFight opened;
     opened.written = QDateTime::currentDateTimeUtc();
     opened.snapshot.at(1, 1) =
-        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
+        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}, {}};
     opened.snapshot.at(1, 2) =
-        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}};
+        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}, {}};
     fight::KeptFight first = opened;
     fight::KeptFight second = opened;
     fight::FightKeeper firstKeeper;

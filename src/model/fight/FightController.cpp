@@ -4,13 +4,44 @@
 #include "model/board/FieldText.h"
 #include "model/fight/FightKeeper.h"
 #include "model/fight/History.h"
-#include "model/fight/TurnOrder.h"
 #include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace fight {
+
+namespace {
+
+// How many condition texts a board remembers for completion.
+constexpr qsizetype UsedConditionsKept = 50;
+
+bool isCreaturePanel(int panel)
+{
+    return Snapshot::rowOf(panel) != board::PlayerRow;
+}
+
+// Whether the combatant of a panel has left it: emptied, or another creature picked in its place. A player's name
+// typed anew is the same combatant.
+bool combatantLeft(const Panel& before, const Panel& after, int panel)
+{
+    if (!before.hasName())
+        return false;
+    return !after.hasName() || (isCreaturePanel(panel) && before.name != after.name);
+}
+
+int nextConditionId(const Snapshot& snapshot)
+{
+    int highest = 0;
+    for (const Panel& panel : snapshot.panels)
+        for (const Condition& condition : panel.conditions)
+            highest = std::max(highest, condition.id);
+    return highest + 1;
+}
+
+} // namespace
 
 FightController::FightController(QObject* parent)
     : QObject(parent),
@@ -37,6 +68,7 @@ FightController::Opening FightController::begin(const QString& boardFileName, co
     m_typing.reset();
     m_changed = false;
     m_lastFight.reset();
+    m_usedConditions.clear();
     m_keeper->start(boardFileName, [this] { return keptNow(); });
     m_begun = true;
     Q_EMIT changed();
@@ -49,6 +81,7 @@ FightController::Opening FightController::begin(const QString& boardFileName, co
     }
     if (read.status != FightFileRead::Read)
         return opening;
+    m_usedConditions = read.fight.usedConditions;
     m_lastFight = read.fight;
     if (!read.fight.ended)
         opening.crashed = read.fight;
@@ -62,7 +95,10 @@ void FightController::end()
     m_begun = false;
     m_history->clear();
     if (m_changed) {
-        m_keeper->finish(KeptFight{keptNow().snapshot, QDateTime::currentDateTimeUtc(), true});
+        KeptFight kept = keptNow();
+        kept.written = QDateTime::currentDateTimeUtc();
+        kept.ended = true;
+        m_keeper->finish(kept);
     } else if (m_lastFight && !m_lastFight->ended) {
         // Not restored and nothing changed: the fight that a crash cut short stays for Ctrl+R, as it was.
         KeptFight kept = *m_lastFight;
@@ -78,6 +114,7 @@ KeptFight FightController::keptNow() const
 {
     KeptFight kept;
     kept.snapshot = m_fight;
+    kept.usedConditions = m_usedConditions;
     if (m_typing) {
         Panel& panel = kept.snapshot.panels.at(std::size_t(m_typing->panel));
         (m_typing->value ? panel.value(*m_typing->value) : panel.name) = m_typing->text;
@@ -93,13 +130,108 @@ void FightController::touched()
     m_keeper->changed();
 }
 
-void FightController::record(const Snapshot& changedTo)
+QString FightController::nameOf(int panel) const
+{
+    return panel >= 0 ? m_fight.panels.at(std::size_t(panel)).name : QString();
+}
+
+LogEntry FightController::entry(LogEntry::Kind kind, int panel) const
+{
+    LogEntry line;
+    line.kind = kind;
+    line.round = m_fight.turn.round;
+    line.step = m_fight.progress.step;
+    line.panel = panel;
+    line.who = nameOf(panel);
+    return line;
+}
+
+Log FightController::logged(const Snapshot& before, Snapshot& after, Log log)
+{
+    const auto line = [&after](LogEntry::Kind kind, int panel, const QString& who) {
+        LogEntry entry;
+        entry.kind = kind;
+        entry.round = after.turn.round;
+        entry.step = after.progress.step;
+        entry.panel = panel;
+        entry.who = who;
+        return entry;
+    };
+    for (int index = 0; index < PanelCount; ++index) {
+        const Panel& was = before.panels[std::size_t(index)];
+        Panel& now = after.panels[std::size_t(index)];
+        if (was.name != now.name && (was.hasName() || now.hasName())) {
+            LogEntry entry = line(LogEntry::Kind::Picked, index, now.name);
+            entry.before = was.hasName() ? was.name : QString();
+            entry.after = now.name;
+            if (!now.hasName())
+                entry.kind = LogEntry::Kind::Emptied;
+            else if (!isCreaturePanel(index) && was.hasName())
+                entry.kind = LogEntry::Kind::Named;
+            log = log.appended(entry);
+        }
+        // A pick brings all values at once: the pick is the line.
+        if (isCreaturePanel(index) && was.name != now.name)
+            continue;
+        for (const board::ValueFacts& value : board::Values) {
+            if (was.value(value.value) == now.value(value.value))
+                continue;
+            LogEntry entry = line(value.value == board::Value::HP ? LogEntry::Kind::HitPoints : LogEntry::Kind::Value,
+                                  index, now.hasName() ? now.name : was.name);
+            entry.value = int(value.value);
+            entry.before = was.value(value.value);
+            entry.after = now.value(value.value);
+            log = log.appended(entry);
+        }
+    }
+    // The conditions of a combatant that left end with it, and so do those that counted its turns.
+    for (int index = 0; index < PanelCount; ++index) {
+        if (!combatantLeft(before.panels[std::size_t(index)], after.panels[std::size_t(index)], index))
+            continue;
+        const QString left = before.panels[std::size_t(index)].name;
+        for (int holder = 0; holder < PanelCount; ++holder) {
+            Panel& panel = after.panels[std::size_t(holder)];
+            const QString who = holder == index ? left : panel.name;
+            const auto ends = [&](const Condition& condition) {
+                return holder == index || (condition.turns > 0 && condition.clock == index);
+            };
+            for (const Condition& condition : panel.conditions) {
+                if (!ends(condition) || !condition.isRunning())
+                    continue;
+                LogEntry entry = line(LogEntry::Kind::ConditionEnded, holder, who);
+                entry.text = condition.text;
+                entry.before = left;
+                log = log.appended(entry);
+            }
+            panel.conditions.removeIf(ends);
+        }
+    }
+    return log;
+}
+
+void FightController::record(const Snapshot& changedTo, const QList<LogEntry>& lines, bool logPanels)
 {
     if (!m_begun)
         return;
-    // A panel emptied while it holds the turn passes it on, in the same step.
     Snapshot after = changedTo;
-    after.turn = turnAfterChange(m_fight, changedTo);
+    Log log = logPanels ? logged(m_fight, after, after.log) : after.log;
+    for (const LogEntry& line : lines)
+        log = log.appended(line);
+    after.log = log;
+    // A panel emptied while it holds the turn passes it on, in the same step.
+    const TurnStep moved = stepAfterChange(m_fight, after);
+    if (moved.moved) {
+        after = moved.after;
+        if (moved.after.turn.isMarked()) {
+            LogEntry turn;
+            turn.kind = LogEntry::Kind::TurnStarted;
+            turn.round = after.turn.round;
+            turn.step = after.progress.step;
+            turn.panel = after.turn.panel;
+            turn.who = after.panels[std::size_t(after.turn.panel)].name;
+            after.log = after.log.appended(turn);
+        }
+    }
     if (after == m_fight)
         return;
     m_history->record(m_fight, after);
@@ -133,17 +265,39 @@ QString FightController::finishText(int panel, std::optional<board::Value> value
     return finished;
 }
 
-void FightController::changePanel(int panel, const Panel& after)
+void FightController::stepHitPoints(int panel, const QString& hitPoints)
+{
+    if (!m_begun)
+        return;
+    Snapshot after = m_fight;
+    const QString before = after.panels.at(std::size_t(panel)).value(board::Value::HP);
+    after.panels.at(std::size_t(panel)).value(board::Value::HP) = hitPoints;
+    // Arrow after arrow on one panel in one turn is one line, from the first value to the last.
+    const LogEntry* last = m_fight.log.last();
+    LogEntry line = entry(LogEntry::Kind::HitPoints, panel);
+    line.before = before;
+    line.after = hitPoints;
+    line.stepped = true;
+    if (last && last->kind == LogEntry::Kind::HitPoints && last->stepped && last->panel == panel &&
+        last->step == line.step && last->round == line.round) {
+        line.before = last->before;
+        after.log = m_fight.log.withoutLast();
+    }
+    record(after, line.before != line.after ? QList<LogEntry>{line} : QList<LogEntry>{}, false);
+}
+
+void FightController::changePanel(int panel, const Panel& shown)
 {
     Snapshot changedTo = m_fight;
-    changedTo.panels.at(std::size_t(panel)) = after;
+    changedTo.panels.at(std::size_t(panel)).takeShown(shown);
     record(changedTo);
 }
 
-void FightController::changePanels(const std::array<Panel, PanelCount>& panels)
+void FightController::changePanels(const std::array<Panel, PanelCount>& shown)
 {
     Snapshot changedTo = m_fight;
-    changedTo.panels = panels;
+    for (std::size_t index = 0; index < shown.size(); ++index)
+        changedTo.panels[index].takeShown(shown[index]);
     record(changedTo);
 }
 
@@ -155,11 +309,165 @@ void FightController::typing(int panel, std::optional<board::Value> value, const
     touched();
 }
 
+void FightController::recordTurn(const TurnStep& step, LogEntry::Kind kind)
+{
+    if (!m_begun || !step.moved)
+        return;
+    Snapshot after = step.after;
+    const auto line = [&after](LogEntry::Kind lineKind, int panel) {
+        LogEntry entry;
+        entry.kind = lineKind;
+        entry.round = after.turn.round;
+        entry.step = after.progress.step;
+        entry.panel = panel;
+        entry.who = panel >= 0 ? after.panels[std::size_t(panel)].name : QString();
+        return entry;
+    };
+    Log log = after.log;
+    const int left = m_fight.turn.isMarked() ? m_fight.turn.panel : -1;
+    if (kind == LogEntry::Kind::Waits || kind == LogEntry::Kind::ActsNow) {
+        LogEntry who = line(kind, kind == LogEntry::Kind::Waits ? left : after.turn.panel);
+        who.round = m_fight.turn.round;
+        log = log.appended(who);
+    }
+    if (!step.stillWaiting.isEmpty()) {
+        QStringList names;
+        for (const int panel : step.stillWaiting)
+            names.append(after.panels[std::size_t(panel)].name);
+        LogEntry waiting = line(LogEntry::Kind::StillWaiting, -1);
+        waiting.round = m_fight.turn.round;
+        waiting.text = names.join(QStringLiteral(", "));
+        log = log.appended(waiting);
+    }
+    for (const EndedCondition& ended : step.ended) {
+        const Panel& panel = after.panels[std::size_t(ended.panel)];
+        for (const Condition& condition : panel.conditions) {
+            if (condition.id != ended.id)
+                continue;
+            LogEntry line_ = line(LogEntry::Kind::ConditionEnded, ended.panel);
+            line_.text = condition.text;
+            log = log.appended(line_);
+        }
+    }
+    if (kind == LogEntry::Kind::TurnBack) {
+        log = log.appended(line(LogEntry::Kind::TurnBack, after.turn.isMarked() ? after.turn.panel : -1));
+    } else if (after.turn.isMarked()) {
+        if (step.roundStarted)
+            log = log.appended(line(LogEntry::Kind::RoundStarted, -1));
+        if (kind != LogEntry::Kind::ActsNow)
+            log = log.appended(line(LogEntry::Kind::TurnStarted, after.turn.panel));
+    }
+    after.log = log;
+    if (after == m_fight)
+        return;
+    m_history->record(m_fight, after);
+    const Snapshot before = m_fight;
+    m_fight = after;
+    touched();
+    Q_EMIT changed();
+
+    if (kind == LogEntry::Kind::TurnBack || !after.turn.isMarked())
+        return;
+    TurnNotice notice;
+    notice.acting = after.turn.panel;
+    notice.roundStarted = step.roundStarted;
+    notice.stillWaiting = step.stillWaiting;
+    for (const EndedCondition& ended : step.ended)
+        for (const Condition& condition : after.panels[std::size_t(ended.panel)].conditions)
+            if (condition.id == ended.id)
+                notice.ended.append({ended.panel, condition});
+    Q_EMIT turnPassed(notice);
+}
+
 void FightController::stepTurn(bool forward)
 {
+    if (forward)
+        recordTurn(passTurn(m_fight), LogEntry::Kind::TurnStarted);
+    else
+        recordTurn(stepBack(m_fight), LogEntry::Kind::TurnBack);
+}
+
+bool FightController::waitOrActNow(int panel)
+{
+    const Snapshot before = m_fight;
+    if (panel >= 0 && m_fight.progress.isWaiting(panel))
+        recordTurn(actNow(m_fight, panel), LogEntry::Kind::ActsNow);
+    else
+        recordTurn(waitTurn(m_fight), LogEntry::Kind::Waits);
+    return m_fight != before;
+}
+
+int FightController::addCondition(int panel, Condition condition)
+{
+    if (!m_begun || !m_fight.panels.at(std::size_t(panel)).hasName() || condition.text.trimmed().isEmpty())
+        return 0;
+    condition.id = nextConditionId(m_fight);
+    condition.given = m_fight.progress.step;
+    condition.counted.clear();
+    condition.ended = 0;
+    if (condition.turns <= 0) {
+        condition.turns = 0;
+        condition.clock = -1;
+    } else if (condition.clock < 0 || condition.clock >= PanelCount) {
+        condition.clock = panel;
+    }
     Snapshot after = m_fight;
-    after.turn = forward ? nextTurn(m_fight) : previousTurn(m_fight);
-    record(after);
+    after.panels.at(std::size_t(panel)).conditions.append(condition);
+    LogEntry line = entry(LogEntry::Kind::ConditionGiven, panel);
+    line.text = condition.text;
+    line.turns = condition.turns;
+    line.clock = nameOf(condition.clock);
+    line.atStart = condition.ending == Condition::Ending::Start;
+    m_usedConditions.removeAll(condition.text);
+    m_usedConditions.prepend(condition.text);
+    while (m_usedConditions.size() > UsedConditionsKept)
+        m_usedConditions.removeLast();
+    record(after, {line});
+    return condition.id;
+}
+
+bool FightController::changeCondition(int panel, int id, const Condition& changed)
+{
+    if (!m_begun || changed.text.trimmed().isEmpty())
+        return false;
+    Snapshot after = m_fight;
+    for (Condition& condition : after.panels.at(std::size_t(panel)).conditions) {
+        if (condition.id != id || !condition.isRunning())
+            continue;
+        LogEntry line = entry(LogEntry::Kind::ConditionChanged, panel);
+        line.before = condition.text;
+        line.text = changed.text;
+        // The turns count anew from the change.
+        condition.text = changed.text;
+        condition.turns = std::max(changed.turns, 0);
+        condition.clock = condition.turns > 0 ? (changed.clock >= 0 ? changed.clock : panel) : -1;
+        condition.ending = changed.ending;
+        condition.hidden = changed.hidden;
+        condition.given = m_fight.progress.step;
+        condition.counted.clear();
+        const Snapshot before = m_fight;
+        record(after, {line});
+        return m_fight != before;
+    }
+    return false;
+}
+
+bool FightController::removeCondition(int panel, int id)
+{
+    if (!m_begun)
+        return false;
+    Snapshot after = m_fight;
+    QList<Condition>& conditions = after.panels.at(std::size_t(panel)).conditions;
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        if (conditions.at(i).id != id || !conditions.at(i).isRunning())
+            continue;
+        LogEntry line = entry(LogEntry::Kind::ConditionRemoved, panel);
+        line.text = conditions.at(i).text;
+        conditions.removeAt(i);
+        record(after, {line});
+        return true;
+    }
+    return false;
 }
 
 bool FightController::undo()
@@ -177,9 +485,22 @@ void FightController::restore(const Snapshot& snapshot)
     if (!m_begun)
         return;
     const Snapshot before = m_fight;
-    show(snapshot);
+    // Nothing to restore when the board stands as the fight did.
+    if (snapshot.panels == m_fight.panels && snapshot.turn == m_fight.turn && snapshot.progress == m_fight.progress)
+        return;
+    Snapshot restored = snapshot;
+    LogEntry line;
+    line.kind = LogEntry::Kind::Restored;
+    line.round = restored.turn.round;
+    line.step = restored.progress.step;
+    restored.log = restored.log.appended(line);
+    show(restored);
     m_fight = before;
-    record(snapshot);
+    // The restored fight is the step, with no lines of its own beyond the one that says so.
+    m_history->record(m_fight, restored);
+    m_fight = restored;
+    touched();
+    Q_EMIT changed();
 }
 
 bool FightController::restoreLastFight()

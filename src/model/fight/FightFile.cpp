@@ -48,6 +48,36 @@ const QString BootKey = QStringLiteral("boot");
 const QString ProcessKey = QStringLiteral("process");
 const QString StartedKey = QStringLiteral("started");
 const QString KeeperKey = QStringLiteral("keeper");
+const QString ConditionsKey = QStringLiteral("conditions");
+const QString TextKey = QStringLiteral("text");
+const QString TurnsKey = QStringLiteral("turns");
+const QString ClockKey = QStringLiteral("clock");
+const QString EndingKey = QStringLiteral("ending");
+const QString HiddenKey = QStringLiteral("hidden");
+const QString IdKey = QStringLiteral("id");
+const QString GivenKey = QStringLiteral("given");
+const QString CountedKey = QStringLiteral("counted");
+const QString EndedAtKey = QStringLiteral("endedAt");
+const QString ProgressKey = QStringLiteral("progress");
+const QString StepKey = QStringLiteral("step");
+const QString ActedKey = QStringLiteral("acted");
+const QString WaitingKey = QStringLiteral("waiting");
+const QString AnchorKey = QStringLiteral("anchor");
+const QString TrailKey = QStringLiteral("trail");
+const QString PanelKey = QStringLiteral("panel");
+const QString LogKey = QStringLiteral("log");
+const QString KindKey = QStringLiteral("kind");
+const QString WhoKey = QStringLiteral("who");
+const QString BeforeKey = QStringLiteral("before");
+const QString AfterKey = QStringLiteral("after");
+const QString ValueKey = QStringLiteral("value");
+const QString AtStartKey = QStringLiteral("atStart");
+const QString SteppedKey = QStringLiteral("stepped");
+const QString UsedConditionsKey = QStringLiteral("usedConditions");
+const QString Start = QStringLiteral("start");
+const QString End = QStringLiteral("end");
+// Steps and ids count far below this; a file that says more is damaged.
+constexpr int MaxCount = 1 << 30;
 
 // Numbers that do not fit a double's 53 bits (inodes, birth times in nanoseconds) are kept as decimal text.
 QJsonValue bigNumber(qint64 number)
@@ -97,6 +127,33 @@ QString boardNameOf(const QString& boardFileName)
     return dot > 0 ? boardFileName.left(dot) : boardFileName;
 }
 
+QJsonArray numbersJson(const QList<int>& numbers)
+{
+    QJsonArray array;
+    for (const int number : numbers)
+        array.append(number);
+    return array;
+}
+
+QJsonArray panelsJson(quint32 bits)
+{
+    QJsonArray array;
+    for (int panel = 0; panel < PanelCount; ++panel)
+        if ((bits >> panel) & 1U)
+            array.append(panel);
+    return array;
+}
+
+QJsonObject conditionJson(const Condition& condition)
+{
+    return QJsonObject{
+        {TextKey, condition.text},     {TurnsKey, condition.turns},
+        {ClockKey, condition.clock},   {EndingKey, condition.ending == Condition::Ending::Start ? Start : End},
+        {HiddenKey, condition.hidden}, {IdKey, condition.id},
+        {GivenKey, condition.given},   {CountedKey, numbersJson(condition.counted)},
+        {EndedAtKey, condition.ended}};
+}
+
 QJsonObject panelJson(const Panel& panel, int index)
 {
     const int row = Snapshot::rowOf(index);
@@ -106,12 +163,172 @@ QJsonObject panelJson(const Panel& panel, int index)
         object.insert(EntryKey, panel.entry);
     for (const board::ValueFacts& value : board::Values)
         object.insert(value.name.toString(), panel.value(value.value));
+    if (!panel.conditions.isEmpty()) {
+        QJsonArray conditions;
+        for (const Condition& condition : panel.conditions)
+            conditions.append(conditionJson(condition));
+        object.insert(ConditionsKey, conditions);
+    }
     return object;
+}
+
+QJsonObject progressJson(const Progress& progress)
+{
+    QJsonArray trail;
+    for (const Progress::Frame& frame : progress.trail)
+        trail.append(QJsonObject{{RoundKey, frame.round},
+                                 {PanelKey, frame.panel},
+                                 {StepKey, frame.step},
+                                 {ActedKey, panelsJson(frame.acted)},
+                                 {WaitingKey, numbersJson(frame.waiting)},
+                                 {AnchorKey, frame.anchor}});
+    return QJsonObject{{StepKey, progress.step},
+                       {ActedKey, panelsJson(progress.acted)},
+                       {WaitingKey, numbersJson(progress.waiting)},
+                       {AnchorKey, progress.anchor},
+                       {TrailKey, trail}};
+}
+
+QJsonObject logEntryJson(const LogEntry& entry)
+{
+    return QJsonObject{{KindKey, kindName(entry.kind)}, {RoundKey, entry.round}, {StepKey, entry.step},
+                       {PanelKey, entry.panel},         {WhoKey, entry.who},     {BeforeKey, entry.before},
+                       {AfterKey, entry.after},         {TextKey, entry.text},   {ValueKey, entry.value},
+                       {TurnsKey, entry.turns},         {ClockKey, entry.clock}, {AtStartKey, entry.atStart},
+                       {SteppedKey, entry.stepped}};
 }
 
 bool isWhole(const QJsonValue& value)
 {
     return value.isDouble() && value.toDouble() == double(value.toInt());
+}
+
+bool isWholeIn(const QJsonValue& value, int lowest, int highest)
+{
+    return isWhole(value) && value.toInt() >= lowest && value.toInt() <= highest;
+}
+
+// A panel's index, or -1 where none may be.
+bool isPanelOrNone(const QJsonValue& value)
+{
+    return isWholeIn(value, -1, PanelCount - 1);
+}
+
+std::optional<QList<int>> numbersOf(const QJsonValue& value, int lowest, int highest)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<int> numbers;
+    for (const QJsonValue& number : value.toArray()) {
+        if (!isWholeIn(number, lowest, highest))
+            return std::nullopt;
+        numbers.append(number.toInt());
+    }
+    return numbers;
+}
+
+std::optional<quint32> panelBitsOf(const QJsonValue& value)
+{
+    const std::optional<QList<int>> panels = numbersOf(value, 0, PanelCount - 1);
+    if (!panels)
+        return std::nullopt;
+    quint32 bits = 0;
+    for (const int panel : *panels)
+        bits |= 1U << panel;
+    return bits;
+}
+
+std::optional<Condition> conditionOf(const QJsonValue& json)
+{
+    const QJsonObject object = json.toObject();
+    const QJsonValue text = object.value(TextKey);
+    const QJsonValue ending = object.value(EndingKey);
+    const QJsonValue hidden = object.value(HiddenKey);
+    const std::optional<QList<int>> counted = numbersOf(object.value(CountedKey), 1, MaxCount);
+    if (!json.isObject() || !text.isString() || !isWholeIn(object.value(TurnsKey), 0, MaxCount) ||
+        !isPanelOrNone(object.value(ClockKey)) || (ending != QJsonValue(Start) && ending != QJsonValue(End)) ||
+        !hidden.isBool() || !isWholeIn(object.value(IdKey), 0, MaxCount) ||
+        !isWholeIn(object.value(GivenKey), 0, MaxCount) || !counted ||
+        !isWholeIn(object.value(EndedAtKey), 0, MaxCount))
+        return std::nullopt;
+    Condition condition;
+    condition.text = text.toString();
+    condition.turns = object.value(TurnsKey).toInt();
+    condition.clock = object.value(ClockKey).toInt();
+    condition.ending = ending == QJsonValue(Start) ? Condition::Ending::Start : Condition::Ending::End;
+    condition.hidden = hidden.toBool();
+    condition.id = object.value(IdKey).toInt();
+    condition.given = object.value(GivenKey).toInt();
+    condition.counted = *counted;
+    condition.ended = object.value(EndedAtKey).toInt();
+    return condition;
+}
+
+std::optional<Progress> progressOf(const QJsonValue& json)
+{
+    const auto frameOf = [](const QJsonObject& object) -> std::optional<Progress::Frame> {
+        const std::optional<quint32> acted = panelBitsOf(object.value(ActedKey));
+        const std::optional<QList<int>> waiting = numbersOf(object.value(WaitingKey), 0, PanelCount - 1);
+        if (!isWholeIn(object.value(RoundKey), 0, MaxRound) || !isPanelOrNone(object.value(PanelKey)) ||
+            !isWholeIn(object.value(StepKey), 0, MaxCount) || !acted || !waiting ||
+            !isPanelOrNone(object.value(AnchorKey)))
+            return std::nullopt;
+        return Progress::Frame{object.value(RoundKey).toInt(),
+                               object.value(PanelKey).toInt(),
+                               object.value(StepKey).toInt(),
+                               *acted,
+                               *waiting,
+                               object.value(AnchorKey).toInt()};
+    };
+    const QJsonObject object = json.toObject();
+    QJsonObject now = object;
+    now.insert(RoundKey, 0);
+    now.insert(PanelKey, -1);
+    const std::optional<Progress::Frame> current = frameOf(now);
+    if (!json.isObject() || !current || !object.value(TrailKey).isArray())
+        return std::nullopt;
+    Progress progress;
+    progress.step = current->step;
+    progress.acted = current->acted;
+    progress.waiting = current->waiting;
+    progress.anchor = current->anchor;
+    for (const QJsonValue& frame : object.value(TrailKey).toArray()) {
+        const std::optional<Progress::Frame> kept = frame.isObject() ? frameOf(frame.toObject()) : std::nullopt;
+        if (!kept)
+            return std::nullopt;
+        progress.trail.append(*kept);
+    }
+    return progress;
+}
+
+std::optional<LogEntry> logEntryOf(const QJsonValue& json)
+{
+    const QJsonObject object = json.toObject();
+    const std::optional<LogEntry::Kind> kind = kindNamed(object.value(KindKey).toString());
+    for (const QString& key : {WhoKey, BeforeKey, AfterKey, TextKey, ClockKey})
+        if (!object.value(key).isString())
+            return std::nullopt;
+    if (!json.isObject() || !kind || !isWholeIn(object.value(RoundKey), 0, MaxRound) ||
+        !isWholeIn(object.value(StepKey), 0, MaxCount) || !isPanelOrNone(object.value(PanelKey)) ||
+        !isWholeIn(object.value(ValueKey), 0, int(board::ValueCount) - 1) ||
+        !isWholeIn(object.value(TurnsKey), 0, MaxCount) || !object.value(AtStartKey).isBool() ||
+        !object.value(SteppedKey).isBool())
+        return std::nullopt;
+    LogEntry entry;
+    entry.kind = *kind;
+    entry.round = object.value(RoundKey).toInt();
+    entry.step = object.value(StepKey).toInt();
+    entry.panel = object.value(PanelKey).toInt();
+    entry.who = object.value(WhoKey).toString();
+    entry.before = object.value(BeforeKey).toString();
+    entry.after = object.value(AfterKey).toString();
+    entry.text = object.value(TextKey).toString();
+    entry.value = object.value(ValueKey).toInt();
+    entry.turns = object.value(TurnsKey).toInt();
+    entry.clock = object.value(ClockKey).toString();
+    entry.atStart = object.value(AtStartKey).toBool();
+    entry.stepped = object.value(SteppedKey).toBool();
+    return entry;
 }
 
 // The panel of a fight file; false when it is not one.
@@ -144,6 +361,16 @@ bool readPanel(const QJsonValue& json, Snapshot& snapshot, std::set<int>& seen)
         if (!text.isString())
             return false;
         panel.value(value.value) = text.toString();
+    }
+    if (const QJsonValue conditions = object.value(ConditionsKey); !conditions.isUndefined()) {
+        if (!conditions.isArray())
+            return false;
+        for (const QJsonValue& json : conditions.toArray()) {
+            const std::optional<Condition> condition = conditionOf(json);
+            if (!condition)
+                return false;
+            panel.conditions.append(*condition);
+        }
     }
     return true;
 }
@@ -190,6 +417,12 @@ QByteArray toJson(const KeptFight& fight, const QString& boardFileName)
     root.insert(TurnKey, turn.isMarked() ? QJsonValue(QJsonObject{{RowKey, Snapshot::rowOf(turn.panel)},
                                                                   {ColumnKey, Snapshot::columnOf(turn.panel)}})
                                          : QJsonValue(QJsonValue::Null));
+    root.insert(ProgressKey, progressJson(fight.snapshot.progress));
+    QJsonArray log;
+    for (const LogEntry& entry : fight.snapshot.log.entries())
+        log.append(logEntryJson(entry));
+    root.insert(LogKey, log);
+    root.insert(UsedConditionsKey, QJsonArray::fromStringList(fight.usedConditions));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -260,6 +493,33 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
         fight.snapshot.turn = Turn{round.toInt(), Snapshot::indexOf(row.toInt(), column.toInt())};
     } else if (!turn.isNull()) {
         return fail(storage::texts::DamagedFightFile);
+    }
+
+    // Who has acted and who waits, the log and the conditions used: none in a fight kept before they were.
+    if (const QJsonValue progress = root.value(ProgressKey); !progress.isUndefined()) {
+        const std::optional<Progress> read = progressOf(progress);
+        if (!read)
+            return fail(storage::texts::DamagedFightFile);
+        fight.snapshot.progress = *read;
+    }
+    if (const QJsonValue log = root.value(LogKey); !log.isUndefined()) {
+        if (!log.isArray())
+            return fail(storage::texts::DamagedFightFile);
+        for (const QJsonValue& json : log.toArray()) {
+            const std::optional<LogEntry> entry = logEntryOf(json);
+            if (!entry)
+                return fail(storage::texts::DamagedFightFile);
+            fight.snapshot.log = fight.snapshot.log.appended(*entry);
+        }
+    }
+    if (const QJsonValue used = root.value(UsedConditionsKey); !used.isUndefined()) {
+        if (!used.isArray())
+            return fail(storage::texts::DamagedFightFile);
+        for (const QJsonValue& text : used.toArray()) {
+            if (!text.isString())
+                return fail(storage::texts::DamagedFightFile);
+            fight.usedConditions.append(text.toString());
+        }
     }
     return fight;
 }

@@ -10,13 +10,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // The fight file of a board: the fight as it stood a moment ago, kept so that a crash, a kill or a power cut never
 // loses it. One small JSON file per board, in the state folder (storage::stateFolder()), never in the program
 // folder: fights/<board name>.<tag>.json, the tag telling apart boards of the same name in different program
-// folders. It holds every panel's name, picked creature and values, whose turn it is, when it was written, and
+// folders. It holds every panel's name, picked creature, values and conditions, whose turn it is with who has
+// acted and who waits, the fight's log, the conditions used on the board, when it was written, and
 // whether the board was closed or left with Ctrl+I since (a fight whose board was not is offered back when the
 // board opens), which board file it was kept for and which copy of the program wrote it.
 namespace fight {
@@ -33,6 +35,8 @@ struct KeptFight {
     // The copy of the program that wrote the fight: its process and, within it, the keeper (FightKeeper).
     storage::ProcessIdentity writer{};
     quint64 keeper = 0;
+    // The conditions given on this board, the latest first, offered again as one is typed.
+    QStringList usedConditions{};
 
     friend bool operator==(const KeptFight&, const KeptFight&) = default;
 };

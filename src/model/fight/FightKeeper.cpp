@@ -35,15 +35,20 @@ std::optional<QByteArray> fightFileBytes(const QString& path)
     return bytes;
 }
 
-// Panel by panel: this copy's where it changed the panel since base, the other copy's everywhere else.
+// Panel by panel: this copy's where it changed the panel (its conditions included) since base, the other copy's
+// everywhere else. The turn with who has acted and who waits is one part, the log another.
 Snapshot merged(const Snapshot& base, const Snapshot& mine, const Snapshot& theirs)
 {
     Snapshot result = theirs;
     for (std::size_t index = 0; index < mine.panels.size(); ++index)
         if (!(mine.panels[index] == base.panels[index]))
             result.panels[index] = mine.panels[index];
-    if (!(mine.turn == base.turn))
+    if (!(mine.turn == base.turn) || !(mine.progress == base.progress)) {
         result.turn = mine.turn;
+        result.progress = mine.progress;
+    }
+    if (!(mine.log == base.log))
+        result.log = mine.log;
     return result;
 }
 

@@ -609,7 +609,7 @@ void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
     else
         return;
     // One step of the fight: the hit points as the arrow left them.
-    m_controller->finishText(fight::Snapshot::indexOf(row, ui::tagOf(arrow)), Value::HP, field->text());
+    m_controller->stepHitPoints(fight::Snapshot::indexOf(row, ui::tagOf(arrow)), field->text());
 }
 
 void TForm1::ComboBox_1_1Enter(QComboBox* sender)
