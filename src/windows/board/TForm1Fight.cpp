@@ -213,7 +213,9 @@ void TForm1::beginFight()
         reportFightProblem(read.problem);
         return;
     }
-    if (read.status != fight::FightFileRead::Read)
+    // A fight another running copy keeps on this board is neither cut short nor this copy's to end: the keeper
+    // merges into it.
+    if (read.status != fight::FightFileRead::Read || m_keeper->sharedWithAnotherCopy())
         return;
     m_lastFight = read.fight;
     if (!read.fight.ended)
