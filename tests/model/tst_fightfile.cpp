@@ -36,6 +36,28 @@ fight::KeptFight sampleFight()
     return kept;
 }
 
+// The fight as two copies of the program open the board: two players and an orc.
+fight::KeptFight openedFight()
+{
+    fight::KeptFight opened;
+    opened.written = QDateTime::currentDateTimeUtc();
+    opened.snapshot.at(1, 1) =
+        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
+    opened.snapshot.at(1, 2) =
+        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}};
+    opened.snapshot.at(3, 1) = fight::Panel{u"Ork"_s, 4, {u"20"_s, u"8"_s, u"9"_s, u"0"_s, u"7"_s, u"0"_s, u"0"_s}};
+    return opened;
+}
+
+// Gives a panel of the fight a keeper keeps new hit points, and waits until the keeper wrote them.
+void setHitPoints(fight::FightKeeper& keeper, QSignalSpy& written, fight::KeptFight& fight, int row, int column,
+                  const QString& hitPoints)
+{
+    fight.snapshot.at(row, column).value(board::Value::HP) = hitPoints;
+    keeper.changed();
+    QVERIFY(written.wait());
+}
+
 QJsonObject sampleJson()
 {
     return QJsonDocument::fromJson(fight::toJson(sampleFight(), u"Gruft.ini"_s)).object();
@@ -308,23 +330,15 @@ void TestFightFile::twoCopiesKeepOneFight()
     QFETCH(bool, firstWritesLast);
     QFETCH(bool, firstFinishesFirst);
     TestFolder folder;
-    fight::KeptFight opened;
-    opened.written = QDateTime::currentDateTimeUtc();
-    opened.snapshot.at(1, 1) =
-        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
-    opened.snapshot.at(1, 2) =
-        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}};
-    fight::KeptFight first = opened;
-    fight::KeptFight second = opened;
+    fight::KeptFight first = openedFight();
+    fight::KeptFight second = openedFight();
     fight::FightKeeper firstKeeper;
     fight::FightKeeper secondKeeper;
     QSignalSpy firstWritten(&firstKeeper, &fight::FightKeeper::written);
     QSignalSpy secondWritten(&secondKeeper, &fight::FightKeeper::written);
     const auto step = [](fight::FightKeeper& keeper, QSignalSpy& written, fight::KeptFight& fight, int column) {
-        QString& hitPoints = fight.snapshot.at(1, column).value(board::Value::HP);
-        hitPoints = QString::number(hitPoints.toInt() - 1);
-        keeper.changed();
-        QVERIFY(written.wait());
+        setHitPoints(keeper, written, fight, 1, column,
+                     QString::number(fight.snapshot.at(1, column).value(board::Value::HP).toInt() - 1));
     };
 
     firstKeeper.start(u"Gruft.ini"_s, [&first] { return first; });
@@ -372,11 +386,7 @@ void TestFightFile::twoCopiesKeepOneFight()
 void TestFightFile::copyComingBackMergesIntoTheOthersFight()
 {
     TestFolder folder;
-    fight::KeptFight opened;
-    opened.written = QDateTime::currentDateTimeUtc();
-    opened.snapshot.at(1, 1) =
-        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
-    opened.snapshot.at(3, 1) = fight::Panel{u"Ork"_s, 4, {u"20"_s, u"8"_s, u"9"_s, u"0"_s, u"7"_s, u"0"_s, u"0"_s}};
+    const fight::KeptFight opened = openedFight();
     fight::KeptFight first = opened;
     fight::KeptFight second = opened;
     fight::FightKeeper firstKeeper;
@@ -387,12 +397,8 @@ void TestFightFile::copyComingBackMergesIntoTheOthersFight()
     secondKeeper.start(u"Gruft.ini"_s, [&second] { return second; });
 
     // The first copy hits the monster, the second the player; then the second leaves.
-    first.snapshot.at(3, 1).value(board::Value::HP) = u"13"_s;
-    firstKeeper.changed();
-    QVERIFY(firstWritten.wait());
-    second.snapshot.at(1, 1).value(board::Value::HP) = u"30"_s;
-    secondKeeper.changed();
-    QVERIFY(secondWritten.wait());
+    setHitPoints(firstKeeper, firstWritten, first, 3, 1, u"13"_s);
+    setHitPoints(secondKeeper, secondWritten, second, 1, 1, u"30"_s);
     second.ended = true;
     secondKeeper.finish(second);
 
@@ -403,9 +409,7 @@ void TestFightFile::copyComingBackMergesIntoTheOthersFight()
     again.snapshot.at(1, 1).value(board::Value::HP) = u"30"_s;
     secondKeeper.start(u"Gruft.ini"_s, [&again] { return again; });
     QVERIFY(secondKeeper.sharedWithAnotherCopy());
-    again.snapshot.at(1, 1).value(board::Value::HP) = u"29"_s;
-    secondKeeper.changed();
-    QVERIFY(secondWritten.wait());
+    setHitPoints(secondKeeper, secondWritten, again, 1, 1, u"29"_s);
 
     fight::FightFileRead read = fight::readFightFile(firstKeeper.path());
     QCOMPARE(read.status, fight::FightFileRead::Read);
