@@ -82,6 +82,10 @@ FightController::Opening FightController::begin(const QString& boardFileName, co
     if (read.status != FightFileRead::Read)
         return opening;
     m_usedConditions = read.fight.usedConditions;
+    // A fight another running copy keeps on this board is neither cut short nor this copy's to end: the keeper
+    // merges into it.
+    if (m_keeper->sharedWithAnotherCopy())
+        return opening;
     m_lastFight = read.fight;
     if (!read.fight.ended)
         opening.crashed = read.fight;

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -43,6 +44,8 @@ const QString BoardFilesKey = QStringLiteral("boardFiles");
 const QString DeviceKey = QStringLiteral("device");
 const QString InodeKey = QStringLiteral("inode");
 const QString BornKey = QStringLiteral("born");
+const QString KeepersKey = QStringLiteral("keepers");
+// One keeper alone, as files of an earlier version name the copy that wrote them.
 const QString WriterKey = QStringLiteral("writer");
 const QString BootKey = QStringLiteral("boot");
 const QString ProcessKey = QStringLiteral("process");
@@ -110,14 +113,34 @@ std::optional<storage::FileIdentity> identityOf(const QJsonValue& json)
     return storage::FileIdentity{quint64(*device), quint64(*inode), *born};
 }
 
-struct Keepers {
+QJsonObject keeperJson(const Keeper& keeper)
+{
+    return QJsonObject{{BootKey, keeper.process.boot},
+                       {ProcessKey, bigNumber(keeper.process.process)},
+                       {StartedKey, bigNumber(keeper.process.started)},
+                       {KeeperKey, bigNumber(qint64(keeper.id))}};
+}
+
+std::optional<Keeper> keeperOf(const QJsonValue& json)
+{
+    const QJsonObject object = json.toObject();
+    const std::optional<qint64> process = bigNumberOf(object.value(ProcessKey));
+    const std::optional<qint64> started = bigNumberOf(object.value(StartedKey));
+    const std::optional<qint64> id = bigNumberOf(object.value(KeeperKey));
+    if (!json.isObject() || !object.value(BootKey).isString() || !process || !started || !id)
+        return std::nullopt;
+    return Keeper{storage::ProcessIdentity{object.value(BootKey).toString(), *process, *started}, quint64(*id)};
+}
+
+// The keepers of this process that keep a fight now.
+struct Keeping {
     std::mutex mutex;
-    std::set<quint64> keeping;
+    std::set<quint64> ids;
 };
 
-Keepers& keepers()
+Keeping& keeping()
 {
-    static Keepers instance;
+    static Keeping instance;
     return instance;
 }
 
@@ -408,11 +431,12 @@ QByteArray toJson(const KeptFight& fight, const QString& boardFileName)
             files.append(identityJson(identity));
         root.insert(BoardFilesKey, files);
     }
-    if (!fight.writer.isNull())
-        root.insert(WriterKey, QJsonObject{{BootKey, fight.writer.boot},
-                                           {ProcessKey, bigNumber(fight.writer.process)},
-                                           {StartedKey, bigNumber(fight.writer.started)},
-                                           {KeeperKey, bigNumber(qint64(fight.keeper))}});
+    if (!fight.keepers.isEmpty()) {
+        QJsonArray keepers;
+        for (const Keeper& keeper : fight.keepers)
+            keepers.append(keeperJson(keeper));
+        root.insert(KeepersKey, keepers);
+    }
     const Turn& turn = fight.snapshot.turn;
     root.insert(TurnKey, turn.isMarked() ? QJsonValue(QJsonObject{{RowKey, Snapshot::rowOf(turn.panel)},
                                                                   {ColumnKey, Snapshot::columnOf(turn.panel)}})
@@ -465,15 +489,20 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
             fight.boardFiles->append(*identity);
         }
     }
-    if (const QJsonValue writer = root.value(WriterKey); !writer.isUndefined()) {
-        const QJsonObject object = writer.toObject();
-        const std::optional<qint64> process = bigNumberOf(object.value(ProcessKey));
-        const std::optional<qint64> started = bigNumberOf(object.value(StartedKey));
-        const std::optional<qint64> keeper = bigNumberOf(object.value(KeeperKey));
-        if (!writer.isObject() || !object.value(BootKey).isString() || !process || !started || !keeper)
+    if (const QJsonValue keepers = root.value(KeepersKey); !keepers.isUndefined()) {
+        if (!keepers.isArray())
             return fail(storage::texts::DamagedFightFile);
-        fight.writer = storage::ProcessIdentity{object.value(BootKey).toString(), *process, *started};
-        fight.keeper = quint64(*keeper);
+        for (const QJsonValue& json : keepers.toArray()) {
+            const std::optional<Keeper> keeper = keeperOf(json);
+            if (!keeper)
+                return fail(storage::texts::DamagedFightFile);
+            fight.keepers.append(*keeper);
+        }
+    } else if (const QJsonValue writer = root.value(WriterKey); !writer.isUndefined()) {
+        const std::optional<Keeper> keeper = keeperOf(writer);
+        if (!keeper)
+            return fail(storage::texts::DamagedFightFile);
+        fight.keepers.append(*keeper);
     }
 
     std::set<int> seen;
@@ -533,25 +562,28 @@ bool isKeptFor(const KeptFight& fight, const QString& boardFileName)
     return fight.boardFiles->contains(now);
 }
 
-void setKeeping(quint64 keeper, bool keeping)
+void setKeeping(quint64 keeper, bool keeps)
 {
-    Keepers& all = keepers();
+    Keeping& all = keeping();
     const std::lock_guard lock(all.mutex);
-    if (keeping)
-        all.keeping.insert(keeper);
+    if (keeps)
+        all.ids.insert(keeper);
     else
-        all.keeping.erase(keeper);
+        all.ids.erase(keeper);
+}
+
+bool isKeeping(const Keeper& keeper)
+{
+    if (!(keeper.process == storage::thisProcess()))
+        return storage::isRunning(keeper.process);
+    Keeping& all = keeping();
+    const std::lock_guard lock(all.mutex);
+    return all.ids.count(keeper.id) > 0;
 }
 
 bool isKeptByRunningCopy(const KeptFight& fight)
 {
-    if (fight.ended || !storage::isRunning(fight.writer))
-        return false;
-    if (!(fight.writer == storage::thisProcess()))
-        return true;
-    Keepers& all = keepers();
-    const std::lock_guard lock(all.mutex);
-    return all.keeping.count(fight.keeper) > 0;
+    return !fight.ended && std::any_of(fight.keepers.cbegin(), fight.keepers.cend(), isKeeping);
 }
 
 FightFileRead readFightFile(const QString& path)

@@ -161,9 +161,8 @@ void FightKeeper::keep(const Job& job)
         if (job.session == m_session)
             known = m_known;
     }
+    const Keeper self{storage::thisProcess(), m_id};
     KeptFight mine = job.fight;
-    mine.writer = storage::thisProcess();
-    mine.keeper = m_id;
     mine.boardFiles.emplace(
         QList{storage::identityOf(storage::boardFilePath(job.boardFileName)).value_or(storage::FileIdentity{})});
 
@@ -176,11 +175,22 @@ void FightKeeper::keep(const Job& job)
     };
     write.merge = [&](const std::optional<QByteArray>& current) {
         KeptFight out = mine;
+        out.keepers.clear();
         // The fight file as this copy or another running copy left it: its panels stay where this copy changed
-        // nothing since its last write. A fight no copy keeps any more is replaced.
-        if (current && !isStale(*current))
-            if (const std::optional<KeptFight> theirs = fromJson(*current))
+        // nothing since its last write, and the copies that still keep it keep it. A fight no copy keeps any more
+        // is replaced.
+        if (current && !isStale(*current)) {
+            if (const std::optional<KeptFight> theirs = fromJson(*current)) {
                 out.snapshot = merged(known.base, mine.snapshot, theirs->snapshot);
+                for (const Keeper& keeper : theirs->keepers)
+                    if (!(keeper == self) && isKeeping(keeper))
+                        out.keepers.append(keeper);
+            }
+        }
+        // A copy that leaves the board ends the fight only when no other copy keeps it.
+        if (!mine.ended)
+            out.keepers.append(self);
+        out.ended = out.keepers.isEmpty();
         return toJson(out, job.boardFileName);
     };
     QByteArray bytes = storage::writeFileMerging(job.path, write);
