@@ -5,6 +5,7 @@
 #include "storage/FileAccess.h"
 #include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
+#include "storage/Text.h"
 #include "storage/Windows1252.h"
 
 #include <QByteArrayView>
@@ -31,15 +32,6 @@ bool sameName(const QString& a, const QString& b)
 QString knownId(const QString& section, const QString& key)
 {
     return section.toCaseFolded() + QChar(0) + key.toCaseFolded();
-}
-
-// Each line break becomes a blank, so that a written name or value stays on its own line.
-QString withoutLineBreaks(QString text)
-{
-    for (QChar& c : text)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return text;
 }
 
 // The blanks QString::trimmed drops, as far as ASCII goes.

@@ -48,8 +48,8 @@ namespace storage {
 // in UTF-8, the whole file is written in UTF-8 from then on.
 // New files are UTF-8.
 //
-// A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value
-// can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
+// A line break (storage/Text.h: CR, LF, CR LF, U+2028, U+2029) in a section name, key or value is written as one
+// blank: a written value can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
 class IniFile {
     // One value written by this program since the file was read: section, key, value, as first spelled. A weak
     // change writes back what was read for a key the file lacked: it fills the key where the file still lacks it,

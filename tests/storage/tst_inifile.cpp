@@ -431,12 +431,12 @@ void TestIniFile::writesNoLineBreaks_data()
                                    << "Panel 1"
                                    << "Name"
                                    << "x HP=99";
-    QTest::newRow("CR LF in a value") << "Panel 1"
-                                      << "Name"
-                                      << "x\r\n[Colors]"
-                                      << "Panel 1"
-                                      << "Name"
-                                      << "x  [Colors]";
+    QTest::newRow("CR LF in a value is one break") << "Panel 1"
+                                                   << "Name"
+                                                   << "x\r\n[Colors]"
+                                                   << "Panel 1"
+                                                   << "Name"
+                                                   << "x [Colors]";
     QTest::newRow("CR in a value") << "Panel 1"
                                    << "Name"
                                    << "x\rHP=99"
@@ -478,8 +478,9 @@ void TestIniFile::writesNoLineBreaks_data()
                                      << "99";
 }
 
-// A line break in a written section name, key or value becomes a blank: after a reread the text is there with
-// blanks, and no key or section of its own has sprung from it. Written twice, the second value replaces the first.
+// A line break in a written section name, key or value becomes a blank, as in a field of the board: after a reread
+// the text is there with blanks, and no key or section of its own has sprung from it. Written twice, the second
+// value replaces the first.
 void TestIniFile::writesNoLineBreaks()
 {
     QFETCH(QString, section);
