@@ -506,7 +506,6 @@ void IniFile::open(const QString& path)
     m_known.clear();
     m_disk = Fingerprint();
     m_changes.clear();
-    m_open = true;
 
     if (!fileExists(path))
         return;
@@ -518,14 +517,12 @@ void IniFile::open(const QString& path)
 IniFile IniFile::fromBytes(QByteArray bytes)
 {
     IniFile file;
-    file.m_open = true;
     file.m_content = Content::read(std::move(bytes));
     return file;
 }
 
 void IniFile::close()
 {
-    m_open = false;
     m_content = Content();
     m_base.reset();
     m_known.clear();

@@ -16,12 +16,6 @@ std::optional<int> initiative(const Panel& panel)
     return storage::IniFile::parseInteger(storage::trimmedText(panel.value(board::Value::INI)));
 }
 
-// Where a panel stands in the order that a turn step works with: its place, or where it would stand.
-qsizetype positionOf(const QList<int>& order, int panel)
-{
-    return order.indexOf(panel);
-}
-
 } // namespace
 
 QList<int> turnOrder(const Snapshot& snapshot)
@@ -49,7 +43,8 @@ Turn nextTurn(const Snapshot& snapshot)
         return turn;
     if (!turn.isMarked())
         return Turn{1, order.first()};
-    const qsizetype at = positionOf(order, turn.panel);
+    // A marked panel that no longer takes part (its name was cleared) is past the last one.
+    const qsizetype at = order.indexOf(turn.panel);
     if (at < 0 || at + 1 >= order.size()) {
         // Past the last combatant of the last round a fight counts to, the turn stays.
         if (turn.round >= MaxRound)
@@ -65,7 +60,8 @@ Turn previousTurn(const Snapshot& snapshot)
     const Turn& turn = snapshot.turn;
     if (!turn.isMarked() || order.isEmpty())
         return Turn{};
-    const qsizetype at = positionOf(order, turn.panel);
+    // A marked panel that no longer takes part counts as the first one.
+    const qsizetype at = order.indexOf(turn.panel);
     if (at > 0)
         return Turn{turn.round, order.at(at - 1)};
     if (turn.round <= 1)
@@ -86,7 +82,8 @@ Turn turnAfterChange(const Snapshot& before, const Snapshot& after)
     if (!turn.isMarked() || after.panels[std::size_t(turn.panel)].hasName())
         return turn;
     const QList<int> order = turnOrder(before);
-    const qsizetype at = positionOf(order, turn.panel);
+    // -1 when the acting panel had no name before the change either: the turn goes to the first with one.
+    const qsizetype at = order.indexOf(turn.panel);
     int round = turn.round;
     for (qsizetype step = 1; step <= order.size(); ++step) {
         const qsizetype next = at < 0 ? step - 1 : (at + step) % order.size();
