@@ -100,6 +100,9 @@ void TestHttpResponseReader::read_data()
                                                        << false << 100 << State::Failed << 200 << cut;
     QTest::newRow("chunk longer than its size") << Chunked + "2\r\nabc\r\n0\r\n\r\n"
                                                 << false << 100 << State::Failed << 200 << cut;
+    // The stray byte is a digit, so that no later line can make the response fail in its place.
+    QTest::newRow("chunk data, a stray byte and a bare LF") << Chunked + "2\r\nab0\n0\r\n\r\n"
+                                                            << false << 100 << State::Failed << 200 << cut;
     QTest::newRow("chunk size line too long") << Chunked + "2;" + QByteArray(HttpResponseReader::MaxChunkLineBytes, 'x')
                                               << false << 100 << State::Failed << 200 << cut;
     QTest::newRow("chunk over the limit") << Chunked + "65\r\n" << false << 100 << State::Failed << 200 << cut;

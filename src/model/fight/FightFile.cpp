@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/fight/FightFile.h"
 
+#include "model/board/BoardName.h"
 #include "storage/FileAccess.h"
 #include "storage/MessageTexts.h"
 #include "storage/Paths.h"
@@ -142,12 +143,6 @@ Keeping& keeping()
 {
     static Keeping instance;
     return instance;
-}
-
-QString boardNameOf(const QString& boardFileName)
-{
-    const qsizetype dot = boardFileName.lastIndexOf(u'.');
-    return dot > 0 ? boardFileName.left(dot) : boardFileName;
 }
 
 QJsonArray numbersJson(const QList<int>& numbers)
@@ -404,9 +399,10 @@ QString fightFilePath(const QString& boardFileName)
 {
     // The program folder the board belongs to, in a few letters: fights of two installations never meet.
     const QByteArray folder = QFile::encodeName(storage::programFolder());
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
-    return storage::stateFolder() + QStringLiteral("/fights/") + boardNameOf(boardFileName) + u'.' + tag +
-           QStringLiteral(".json");
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(board::FolderTagLength));
+    return storage::stateFolder() + QStringLiteral("/fights/") +
+           board::fightFileName(board::boardNameOfFile(boardFileName), tag);
 }
 
 QByteArray toJson(const KeptFight& fight, const QString& boardFileName)

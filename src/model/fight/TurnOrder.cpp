@@ -16,12 +16,6 @@ std::optional<int> initiative(const Panel& panel)
     return storage::IniFile::parseInteger(storage::trimmedText(panel.value(board::Value::INI)));
 }
 
-// Where a panel stands in the order that a turn step works with: its place, or where it would stand.
-qsizetype positionOf(const QList<int>& order, int panel)
-{
-    return order.indexOf(panel);
-}
-
 } // namespace
 
 QList<int> turnOrder(const Snapshot& snapshot)
@@ -138,7 +132,8 @@ TurnStep passOn(const Snapshot& snapshot, Passing passing)
         progress.acted |= bit(acting);
     // On from the acting panel's place in the order, or from the place of the panel whose turn it cut into.
     const int place = snapshot.progress.anchor >= 0 ? snapshot.progress.anchor : acting;
-    const qsizetype at = positionOf(order, place);
+    // A place that no longer takes part (its name was cleared) is past the last one.
+    const qsizetype at = order.indexOf(place);
     if (at >= 0) {
         for (qsizetype next = at + 1; next < order.size(); ++next) {
             const int panel = order.at(next);
@@ -260,7 +255,8 @@ Turn previousTurn(const Snapshot& snapshot)
     const Turn& turn = snapshot.turn;
     if (!turn.isMarked() || order.isEmpty())
         return Turn{};
-    const qsizetype at = positionOf(order, turn.panel);
+    // A marked panel that no longer takes part counts as the first one.
+    const qsizetype at = order.indexOf(turn.panel);
     if (at > 0)
         return Turn{turn.round, order.at(at - 1)};
     if (turn.round <= 1)
@@ -281,7 +277,8 @@ Turn turnAfterChange(const Snapshot& before, const Snapshot& after)
     if (!turn.isMarked() || after.panels[std::size_t(turn.panel)].hasName())
         return turn;
     const QList<int> order = turnOrder(before);
-    const qsizetype at = positionOf(order, turn.panel);
+    // -1 when the acting panel had no name before the change either: the turn goes to the first with one.
+    const qsizetype at = order.indexOf(turn.panel);
     int round = turn.round;
     for (qsizetype step = 1; step <= order.size(); ++step) {
         const qsizetype next = at < 0 ? step - 1 : (at + step) % order.size();

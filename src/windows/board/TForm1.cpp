@@ -3,6 +3,7 @@
 
 #include "model/board/AccessibleNames.h"
 #include "model/board/BoardLayout.h"
+#include "model/board/BoardName.h"
 #include "model/board/FieldText.h"
 #include "storage/Errors.h"
 #include "storage/FileNames.h"
@@ -101,8 +102,7 @@ void setTextColors(QWidget* control, const QColor& text, const QColor& base)
 // "Vitrack", the board's name and the two keyboard commands, spaced apart as the title bar shows them.
 QString boardCaption(const QString& boardFileName)
 {
-    const qsizetype dot = boardFileName.lastIndexOf(u'.');
-    const QString boardName = storage::readableFileName(dot >= 0 ? boardFileName.left(dot) : boardFileName);
+    const QString boardName = storage::readableFileName(board::boardNameOfFile(boardFileName));
     return QStringLiteral("Vitrack") + QString(9, u' ') + boardName + QString(11, u' ') +
            QStringLiteral("[STRG]-S Color Setup") + QString(10, u' ') + QStringLiteral("[STRG]-I change INI");
 }

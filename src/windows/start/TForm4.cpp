@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/start/TForm4.h"
 
+#include "model/board/BoardName.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/MessageTexts.h"
@@ -74,7 +75,7 @@ QString boardListStyleSheet()
 // The board file an entry of the board list stands for ("Goblins" -> "Goblins.ini").
 QString boardFileNameOf(const QListWidgetItem& entry)
 {
-    return start::BoardListItem::boardNameOf(entry) + QStringLiteral(".ini");
+    return board::boardFileName(start::BoardListItem::boardNameOf(entry));
 }
 
 // Hands the drawing of every list entry to the window's ListBox1DrawItem.
