@@ -82,6 +82,49 @@ inline const QString LogRestored = QStringLiteral("The fight was restored");
 inline const QString LogRound = QStringLiteral("Round %1");
 inline const QString LogBeforeTheFirstRound = QStringLiteral("Before the first round");
 
+// Conditions, who has acted and who waits, on the board and for screen readers
+inline const QString ConditionTurnsLeft = QStringLiteral("%1, %2 turns left");
+inline const QString ConditionOneTurnLeft = QStringLiteral("%1, 1 turn left");
+inline const QString ConditionTurnsOfLeft = QStringLiteral("%1, %2 turns of %3 left");
+inline const QString ConditionOneTurnOfLeft = QStringLiteral("%1, 1 turn of %2 left");
+inline const QString ConditionsOf = QStringLiteral("Conditions: %1");
+inline const QString Conditions = QStringLiteral("Conditions");
+inline const QString HasActed = QStringLiteral("Has acted this round");
+inline const QString Waits = QStringLiteral("Waits, %1 in line");
+inline const QString NoticeEnded = QStringLiteral("Ended: %1 (%2)");
+
+// The conditions window (Ctrl+E)
+inline const QString ConditionsTitle = QStringLiteral("Conditions of %1");
+inline const QString ConditionsGiven = QStringLiteral("Conditions given");
+inline const QString Condition = QStringLiteral("Condition");
+inline const QString UntilRemoved = QStringLiteral("Until removed");
+inline const QString ForTurns = QStringLiteral("For");
+inline const QString TurnsCount = QStringLiteral("Number of turns");
+inline const QString TurnsOf = QStringLiteral("turns of");
+inline const QString EndsAtStart = QStringLiteral("ending at the start of the turn");
+inline const QString EndsAtEnd = QStringLiteral("ending at the end of the turn");
+inline const QString AddCondition = QStringLiteral("Add");
+inline const QString ChangeCondition = QStringLiteral("Change");
+inline const QString RemoveCondition = QStringLiteral("Remove");
+// The conditions offered before any was given on a board, "|" between them
+inline const QString DefaultConditions =
+    QStringLiteral("Poisoned|Stunned|Blinded|Prone|Blessed|Frightened|Paralysed|Burning|Invisible");
+
+// The fight's overview (Ctrl+O)
+inline const QString OverviewTitle = QStringLiteral("Fight overview");
+inline const QString TurnOrderName = QStringLiteral("Turn order");
+inline const QString ColumnCombatant = QStringLiteral("Combatant");
+inline const QString ColumnHitPoints = QStringLiteral("HP");
+inline const QString ColumnState = QStringLiteral("State");
+inline const QString StateActing = QStringLiteral("acting");
+inline const QString StateActed = QStringLiteral("has acted");
+inline const QString StateWaiting = QStringLiteral("waits");
+inline const QString StateNext = QStringLiteral("acts next");
+inline const QString LogName = QStringLiteral("Log of the fight");
+inline const QString ExportLog = QStringLiteral("Export…");
+inline const QString ExportTitle = QStringLiteral("Export the log");
+inline const QString ExportHeading = QStringLiteral("Fight on %1, %2");
+
 // The help window (F1): its title, the keys and what they do
 inline const QString HelpTitle = QStringLiteral("Keys of the board");
 inline const QString HelpClose = QStringLiteral("Close");
@@ -98,6 +141,10 @@ inline const QString DoesRestore = QStringLiteral("Bring back the last fight of 
 inline const QString DoesNextTurn = QStringLiteral("The turn passes to the next combatant");
 inline const QString DoesPreviousTurn = QStringLiteral("The turn goes back to the one before");
 inline const QString DoesHelp = QStringLiteral("This list of keys");
+inline const QString DoesConditions =
+    QStringLiteral("Conditions of the combatant with the focus, or of the acting one");
+inline const QString DoesWait = QStringLiteral("The acting combatant waits; a waiting one with the focus acts now");
+inline const QString DoesOverview = QStringLiteral("The fight's overview and log, beside the board");
 
 // Every text above, and the descriptions of the system's errors that the translations carry.
 QList<QString> all();

@@ -71,6 +71,7 @@ FightController::Opening FightController::begin(const QString& boardFileName, co
     m_usedConditions.clear();
     m_keeper->start(boardFileName, [this] { return keptNow(); });
     m_begun = true;
+    Q_EMIT begun();
     Q_EMIT changed();
 
     Opening opening;
@@ -98,6 +99,7 @@ void FightController::end()
         return;
     m_begun = false;
     m_history->clear();
+    Q_EMIT ended();
     if (m_changed) {
         KeptFight kept = keptNow();
         kept.written = QDateTime::currentDateTimeUtc();
@@ -276,14 +278,18 @@ void FightController::stepHitPoints(int panel, const QString& hitPoints)
     Snapshot after = m_fight;
     const QString before = after.panels.at(std::size_t(panel)).value(board::Value::HP);
     after.panels.at(std::size_t(panel)).value(board::Value::HP) = hitPoints;
-    // Arrow after arrow on one panel in one turn is one line, from the first value to the last.
+    // Arrow after arrow the same way on one panel in one turn is one line, from the first value to the last.
     const LogEntry* last = m_fight.log.last();
     LogEntry line = entry(LogEntry::Kind::HitPoints, panel);
     line.before = before;
     line.after = hitPoints;
     line.stepped = true;
+    const auto direction = [](const QString& from, const QString& to) {
+        return board::fieldNumber(to) > board::fieldNumber(from);
+    };
     if (last && last->kind == LogEntry::Kind::HitPoints && last->stepped && last->panel == panel &&
-        last->step == line.step && last->round == line.round) {
+        last->step == line.step && last->round == line.round &&
+        direction(last->before, last->after) == direction(before, hitPoints)) {
         line.before = last->before;
         after.log = m_fight.log.withoutLast();
     }

@@ -95,6 +95,9 @@ public:
     };
 
 Q_SIGNALS:
+    // A fight began on the board, or ended with it.
+    void begun();
+    void ended();
     // A step of the turn forward; the window shows notice for a moment.
     void turnPassed(const fight::FightController::TurnNotice& notice);
     // The panels were put back to a snapshot (undo, redo, a restore): the window shows them all, typing included.

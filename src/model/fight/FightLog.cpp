@@ -201,9 +201,10 @@ Message roundHeading(int round)
 
 QString logAsMarkdown(const Log& log, const QString& title, const Message::Translate& translate)
 {
-    // A heading per round; a line may start with what Markdown reads as its own, so those characters are escaped.
+    // A heading per round. Every line starts with the list's "- " or a heading's "#", so only what Markdown reads
+    // within a line (emphasis, code, links, tags, tables) is escaped.
     const auto escaped = [](QString text) {
-        static const QString special = QStringLiteral("\\`*_{}[]<>()#+-.!|~");
+        static const QString special = QStringLiteral("\\`*_[]<>|");
         QString result;
         for (const QChar c : text) {
             if (special.contains(c))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/fight/Snapshot.h"
 
+#include "storage/MessageTexts.h"
 #include "storage/Text.h"
 
 namespace fight {
@@ -29,6 +30,20 @@ QList<Condition> Panel::runningConditions() const
         if (condition.isRunning())
             running.append(condition);
     return running;
+}
+
+storage::Message describeCondition(const Condition& condition, int holder, const Snapshot& fight)
+{
+    namespace texts = storage::texts;
+    if (condition.turns <= 0)
+        return storage::Message(QStringLiteral("%1")).arg(condition.text);
+    const int left = condition.turnsLeft();
+    if (condition.clock == holder || condition.clock < 0 || condition.clock >= PanelCount)
+        return left == 1 ? storage::Message(texts::ConditionOneTurnLeft).arg(condition.text)
+                         : storage::Message(texts::ConditionTurnsLeft).arg(condition.text).arg(left);
+    const QString clock = fight.panels[std::size_t(condition.clock)].name;
+    return left == 1 ? storage::Message(texts::ConditionOneTurnOfLeft).arg(condition.text).arg(clock)
+                     : storage::Message(texts::ConditionTurnsOfLeft).arg(condition.text).arg(left).arg(clock);
 }
 
 } // namespace fight

@@ -3,6 +3,7 @@
 
 #include "model/board/BoardLayout.h"
 #include "model/fight/FightLog.h"
+#include "storage/Message.h"
 
 #include <QList>
 #include <QString>
@@ -121,5 +122,9 @@ struct Snapshot {
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
+
+// A running condition of the combatant in panel holder as a reader sees it: its text and, with a number of turns,
+// how many are left (and whose, when they are another panel's).
+storage::Message describeCondition(const Condition& condition, int holder, const Snapshot& fight);
 
 } // namespace fight

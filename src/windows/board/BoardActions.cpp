@@ -51,6 +51,9 @@ QList<Row> table()
          texts::DoesPreviousTurn,
          true,
          true},
+        {Id::Wait, "actionWait", {QKeySequence(Qt::CTRL | Qt::Key_D)}, texts::DoesWait, true, true},
+        {Id::Conditions, "actionConditions", {QKeySequence(Qt::CTRL | Qt::Key_E)}, texts::DoesConditions, true, true},
+        {Id::Overview, "actionOverview", {QKeySequence(Qt::CTRL | Qt::Key_O)}, texts::DoesOverview, true, true},
         {Id::Help, "actionHelp", {QKeySequence(Qt::Key_F1)}, texts::DoesHelp, true, true},
     };
 }

@@ -20,7 +20,7 @@ class QWidget;
 class BoardActions : public QObject {
     Q_OBJECT
 public:
-    enum class Id { Setup, ChangeBoard, Undo, Redo, Restore, NextTurn, PreviousTurn, Help };
+    enum class Id { Setup, ChangeBoard, Undo, Redo, Restore, NextTurn, PreviousTurn, Wait, Conditions, Overview, Help };
 
     explicit BoardActions(QWidget* board);
 

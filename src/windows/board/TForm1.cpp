@@ -333,12 +333,9 @@ board::WordLookup TForm1::accessibleWord()
 void TForm1::describeNameControl(int row, int column)
 {
     using board::PanelControl;
-    // The panel whose turn it is says so, after what its name control is.
-    const int panel = fight::Snapshot::indexOf(row, column);
-    const fight::Turn& turnNow = fight().turn;
-    const QString turn = turnNow.isMarked() && turnNow.panel == panel
-                             ? ui::Translator::text(storage::Message(storage::texts::CurrentTurn).arg(turnNow.round))
-                             : QString();
+    // The panel says whose turn it is, its conditions, and whether it has acted or waits, after what its name
+    // control is.
+    const QString turn = fightDescription(fight::Snapshot::indexOf(row, column));
     const auto withTurn = [&turn](const QString& description) {
         if (turn.isEmpty())
             return description;
@@ -651,6 +648,13 @@ void TForm1::whitenNameFields()
 void TForm1::LOAD_COLORS()
 {
     appearance::applyColorScheme([this](QStringView n) { return findControl(n); }, *m_boardFile);
+    // Panels that have acted look quieter than the scheme's colours, which are kept for them.
+    for (int panel = 0; panel < fight::PanelCount; ++panel)
+        m_schemeColours[std::size_t(panel)] =
+            findControl(board::panelName(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel)))
+                ->palette()
+                .color(QPalette::Window);
+    m_shownActed = 0;
     // The marks of the turn take their colour from the panels'.
     if (m_actingMark)
         showTurn();

@@ -10,8 +10,10 @@
 #include "model/fight/Snapshot.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
+#include "windows/board/ConditionDialog.h"
 #include "windows/board/HelpWindow.h"
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -27,6 +29,7 @@
 #include <optional>
 
 class BoardActions;
+class PanelBadge;
 class CreatureNames;
 class TurnMark;
 class QAction;
@@ -43,6 +46,8 @@ struct BoardWindowContext {
     std::function<std::optional<board::BestiaryLoad>(const board::BestiarySettings&)> preloadedBestiary;
     // The board file (a path) as read ahead, when the file still holds what was read; nullopt otherwise.
     std::function<std::optional<storage::IniFile>(const QString&)> preloadedBoardFile;
+    // Ctrl+O: the fight's overview beside the board, opened or closed.
+    std::function<void()> toggleOverview;
 };
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
@@ -123,6 +128,13 @@ public:
     // F1: the window that lists the board's keys.
     void showKeysHelp();
     HelpWindow* keysHelp() const { return m_help; }
+    // Ctrl+E: the conditions of the combatant with the focus, or of the acting one.
+    void showConditions();
+    ConditionDialog* conditionDialog() const { return m_conditions; }
+    // The panel (0 to 23) whose control has the focus; -1 when none has.
+    int focusedPanel() const;
+    // Puts the focus into a panel's name field or creature box, the board in front.
+    void focusPanel(int panel);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -190,8 +202,16 @@ private:
     void endFight();
     void offerCrashedFight(const fight::KeptFight& crashed);
     void reportFightProblem(const storage::Message& text);
-    // Marks whose turn it is and who acts next, on the board and for screen readers.
+    // Marks whose turn it is and who acts next, who has acted and who waits, and the conditions, on the board and
+    // for screen readers.
     void showTurn();
+    // What a step of the turn brought, shown for a moment by the acting panel.
+    static constexpr int NoticeMilliseconds = 3000;
+    void showTurnNotice(const fight::FightController::TurnNotice& notice);
+    // What a screen reader and the tooltip say of a panel beyond its name: its turn, conditions, acted or waiting.
+    QString fightDescription(int panel) const;
+    // The panel's colours as the board's scheme gives them, and quieter for one that has acted this round.
+    void showActed();
 
     BoardWindowContext m_context;
     int m_buildSteps = 0; // taken so far
@@ -211,6 +231,11 @@ private:
     BoardActions* m_actions = nullptr;
     QHash<const QLineEdit*, FieldPlace> m_fieldPlaces;
     QPointer<HelpWindow> m_help;
+    QPointer<ConditionDialog> m_conditions;
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_conditionBadges{};
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_waitingBadges{};
+    std::array<QColor, board::RowCount * board::ColumnCount> m_schemeColours{};
+    quint32 m_shownActed = 0; // the panels shown quieter
     TurnMark* m_actingMark = nullptr;
     TurnMark* m_nextMark = nullptr;
     int m_describedTurn = -1;      // the panel whose name control tells a screen reader of the turn

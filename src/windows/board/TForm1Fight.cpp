@@ -12,14 +12,17 @@
 #include "ui/Tag.h"
 #include "ui/Translator.h"
 #include "windows/board/BoardActions.h"
+#include "windows/board/ConditionDialog.h"
 #include "windows/board/CreatureBox.h"
 #include "windows/board/HelpWindow.h"
+#include "windows/board/PanelBadge.h"
 #include "windows/board/TurnMarks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolTip>
 
 using board::Value;
 using Id = BoardActions::Id;
@@ -30,6 +33,8 @@ void TForm1::createActions()
     connect(m_controller, &fight::FightController::panelsReplaced, this,
             [this](const fight::Snapshot& snapshot) { showPanels(snapshot); });
     connect(m_controller, &fight::FightController::changed, this, [this] { showTurn(); });
+    connect(m_controller, &fight::FightController::turnPassed, this,
+            [this](const fight::FightController::TurnNotice& notice) { showTurnNotice(notice); });
     connect(m_controller, &fight::FightController::keepFailed, this,
             [this](const storage::Message& problem) { reportFightProblem(problem); });
 
@@ -52,7 +57,60 @@ void TForm1::createActions()
         commitTyping();
         m_controller->stepTurn(false);
     });
+    on(Id::Wait, [this] {
+        commitTyping();
+        m_controller->waitOrActNow(focusedPanel());
+    });
+    on(Id::Conditions, [this] {
+        commitTyping();
+        showConditions();
+    });
+    on(Id::Overview, [this] {
+        if (m_context.toggleOverview)
+            m_context.toggleOverview();
+    });
     on(Id::Help, [this] { showKeysHelp(); });
+}
+
+int TForm1::focusedPanel() const
+{
+    // The focus may be in a creature box's list, a window of its own that belongs to the box.
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->parentWidget())
+        focus = popup->parentWidget();
+    for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget())
+        for (int index = 0; index < fight::PanelCount; ++index)
+            if (widget->objectName() ==
+                board::panelName(fight::Snapshot::rowOf(index), fight::Snapshot::columnOf(index)))
+                return index;
+    return -1;
+}
+
+void TForm1::focusPanel(int panel)
+{
+    if (panel < 0 || panel >= fight::PanelCount)
+        return;
+    const int row = fight::Snapshot::rowOf(panel);
+    const int column = fight::Snapshot::columnOf(panel);
+    QWidget* target = row == board::PlayerRow ? findControl(board::nameFieldName(column))
+                                              : findControl(board::creatureBoxName(row, column));
+    raise();
+    activateWindow();
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showConditions()
+{
+    // The combatant with the focus, or the one whose turn it is.
+    int panel = focusedPanel();
+    if (panel < 0 || !fight().panels[std::size_t(panel)].hasName())
+        panel = fight().turn.isMarked() ? fight().turn.panel : -1;
+    if (panel < 0)
+        return;
+    if (!m_conditions)
+        m_conditions = new ConditionDialog(this, *m_controller);
+    m_conditions->openFor(panel);
 }
 
 bool TForm1::fieldKeepsKey(const QAction* action) const
@@ -266,12 +324,126 @@ void TForm1::showTurn()
                         : QString());
     m_nextMark->setAccessibleName(ui::Translator::text(storage::Message(storage::texts::NextTurn)));
 
-    // Only the panel that held the turn and the one that holds it now are told again.
-    const int acting = turn.isMarked() ? turn.panel : -1;
-    for (const int panel : {m_describedTurn, acting})
-        if (panel >= 0)
+    // The conditions, who waits and who has acted, and what every panel says of it.
+    const fight::Snapshot& now = fight();
+    for (int panel = 0; panel < fight::PanelCount; ++panel) {
+        QWidget* frame = panelAt(panel);
+        auto& conditionBadge = m_conditionBadges[std::size_t(panel)];
+        auto& waitingBadge = m_waitingBadges[std::size_t(panel)];
+        if (!conditionBadge) {
+            conditionBadge = new PanelBadge(PanelBadge::Kind::Conditions, frame);
+            waitingBadge = new PanelBadge(PanelBadge::Kind::Waiting, frame);
+        }
+        const QString description = fightDescription(panel);
+        const QList<fight::Condition> running = now.panels[std::size_t(panel)].runningConditions();
+        QStringList conditions;
+        for (const fight::Condition& condition : running)
+            conditions.append(ui::Translator::text(fight::describeCondition(condition, panel, now)));
+        conditionBadge->showNumber(
+            int(running.size()), conditions.join(u'\n'),
+            ui::Translator::text(
+                storage::Message(storage::texts::ConditionsOf).arg(conditions.join(QStringLiteral(", ")))));
+        const int line = int(now.progress.waiting.indexOf(panel)) + 1;
+        waitingBadge->showNumber(line, description, description);
+        frame->setToolTip(description.isEmpty() ? QString() : description);
+        if (description != frame->property("vitrackDescribed").toString() || panel == m_describedTurn) {
+            frame->setProperty("vitrackDescribed", description);
             describeNameControl(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel));
-    m_describedTurn = acting;
+        }
+    }
+    m_describedTurn = turn.isMarked() ? turn.panel : -1;
+    showActed();
+}
+
+QString TForm1::fightDescription(int panel) const
+{
+    namespace texts = storage::texts;
+    const fight::Snapshot& now = fight();
+    QStringList parts;
+    if (now.turn.isMarked() && now.turn.panel == panel)
+        parts.append(ui::Translator::text(storage::Message(texts::CurrentTurn).arg(now.turn.round)));
+    if (const qsizetype line = now.progress.waiting.indexOf(panel); line >= 0)
+        parts.append(ui::Translator::text(storage::Message(texts::Waits).arg(line + 1)));
+    else if (now.turn.isMarked() && now.progress.hasActed(panel))
+        parts.append(ui::Translator::text(storage::Message(texts::HasActed)));
+    QStringList conditions;
+    for (const fight::Condition& condition : now.panels[std::size_t(panel)].runningConditions())
+        conditions.append(ui::Translator::text(fight::describeCondition(condition, panel, now)));
+    if (!conditions.isEmpty())
+        parts.append(
+            ui::Translator::text(storage::Message(texts::ConditionsOf).arg(conditions.join(QStringLiteral(", ")))));
+    return parts.join(QStringLiteral(". "));
+}
+
+void TForm1::showActed()
+{
+    const fight::Snapshot& now = fight();
+    quint32 acted = 0;
+    if (now.turn.isMarked())
+        for (int panel = 0; panel < fight::PanelCount; ++panel)
+            if (now.progress.hasActed(panel) && panel != now.turn.panel)
+                acted |= 1U << panel;
+    if (acted == m_shownActed)
+        return;
+    for (int panel = 0; panel < fight::PanelCount; ++panel) {
+        const bool quieter = (acted >> panel) & 1U;
+        if (quieter == bool((m_shownActed >> panel) & 1U))
+            continue;
+        const QColor scheme = m_schemeColours[std::size_t(panel)];
+        if (!scheme.isValid())
+            continue;
+        // The panel's own colour with little of its hue left: its names and values read as before.
+        QColor colour = scheme;
+        if (quieter) {
+            const QColor hsl = scheme.toHsl();
+            colour = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation() / 5, hsl.lightness());
+        }
+        const int row = fight::Snapshot::rowOf(panel);
+        const int column = fight::Snapshot::columnOf(panel);
+        QWidget* frame = findControl(board::panelName(row, column));
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, colour);
+        frame->setPalette(palette);
+        for (const board::IconSlot& slot : board::IconSlots) {
+            QLineEdit* field = valueField(slot.value, row, column);
+            QPalette fieldPalette = field->palette();
+            fieldPalette.setColor(QPalette::Base, colour);
+            fieldPalette.setColor(QPalette::Window, colour);
+            field->setPalette(fieldPalette);
+        }
+    }
+    m_shownActed = acted;
+}
+
+void TForm1::showTurnNotice(const fight::FightController::TurnNotice& notice)
+{
+    namespace texts = storage::texts;
+    const fight::Snapshot& now = fight();
+    if (notice.acting < 0 || !isVisible())
+        return;
+    // The acting combatant's conditions, those that just ended, and who still waited as the round ended: shown by
+    // the acting panel for a moment, gone at the next key or click.
+    QStringList lines;
+    lines.append(
+        ui::Translator::text(storage::Message(texts::LogTurn).arg(now.panels[std::size_t(notice.acting)].name)));
+    for (const fight::Condition& condition : now.panels[std::size_t(notice.acting)].runningConditions())
+        lines.append(ui::Translator::text(fight::describeCondition(condition, notice.acting, now)));
+    for (const auto& [panel, condition] : notice.ended)
+        lines.append(ui::Translator::text(
+            storage::Message(texts::NoticeEnded).arg(condition.text).arg(now.panels[std::size_t(panel)].name)));
+    if (!notice.stillWaiting.isEmpty()) {
+        QStringList names;
+        for (const int panel : notice.stillWaiting)
+            names.append(now.panels[std::size_t(panel)].name);
+        lines.append(
+            ui::Translator::text(storage::Message(texts::LogStillWaiting).arg(names.join(QStringLiteral(", ")))));
+    }
+    if (lines.size() == 1)
+        return;
+    QWidget* panel =
+        findControl(board::panelName(fight::Snapshot::rowOf(notice.acting), fight::Snapshot::columnOf(notice.acting)));
+    QToolTip::showText(panel->mapToGlobal(QPoint(8, board::PanelHeight - 30)), lines.join(u'\n'), panel, QRect(),
+                       NoticeMilliseconds);
 }
 
 void TForm1::showKeysHelp()

@@ -3,39 +3,20 @@
 #include "model/fight/FightFile.h"
 #include "model/fight/FightKeeper.h"
 #include "support/BoardSession.h"
+#include "support/GruftBoard.h"
 #include "windows/board/TurnMarks.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kBoard = u"Gruft"_s;
-
-// Players Alrik (INI 12) and Zora (INI 7); Goblin (INI 9) and Troll (INI 7) to be picked.
-const QByteArray kBoardFile = "[CSV Reading Defaults]\nCSV Filename=Gruft.csv\nCheck Monster=Monster\n"
-                              "Check Monster COL=0\n"
-                              "[Panel 1]\nName=Alrik\nHP=30\nINI=12\n"
-                              "[Panel 2]\nName=Zora\nHP=22\nINI=7\n";
-const QByteArray kBestiary = "Monster;Goblin;12;5;6;4;9;;\nMonster;Troll;30;10;14;;7;;\n";
+using gruft::box;
+using gruft::pickMonsters;
+using gruft::press;
 
 bool openGruft(BoardSession& session, const QByteArray& colors = QByteArray())
 {
-    if (!session.folder.exists(BoardSession::boardPath(kBoard))) {
-        session.addBoard(kBoard, kBoardFile + colors);
-        session.folder.write(u"csv/Gruft.csv"_s, kBestiary);
-    }
-    return session.open(kBoard) && session.activate();
-}
-
-QComboBox* box(BoardSession& session, int row, int column)
-{
-    return session.board().findControl<QComboBox>(u"ComboBox_%1_%2"_s.arg(row - 1).arg(column));
-}
-
-// Goblin in the first monster panel, Troll in the last one: the order is Alrik, Goblin, Zora, Troll.
-bool pickMonsters(BoardSession& session)
-{
-    return pick(box(session, 3, 1), 1) && pick(box(session, 4, 6), 2);
+    return gruft::open(session, colors);
 }
 
 TurnMark* mark(BoardSession& session, const char* name)
@@ -61,16 +42,11 @@ QString description(BoardSession& session, int row, int column)
     return control->accessibleDescription();
 }
 
-void press(BoardSession& session, bool back = false)
-{
-    session.pressKey(Qt::Key_N, back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-}
-
 fight::KeptFight keptFight(BoardSession& session)
 {
     if (!QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000))
         QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
-    return fight::readFightFile(fight::fightFilePath(kBoard + u".ini"_s)).fight;
+    return fight::readFightFile(fight::fightFilePath(gruft::Board + u".ini"_s)).fight;
 }
 
 double contrast(const QColor& a, const QColor& b)
@@ -133,7 +109,8 @@ void TestTurns::keysMoveTheTurnAndCountRounds()
     QCOMPARE(marks(session), u"acting Panel_4_6, next Panel_1_1"_s);
     QCOMPARE(description(session, 4, 6),
              u"Monster 12, Kreatur. Kreatur wählen: tippen oder Liste öffnen. Current turn, round 1"_s);
-    QCOMPARE(description(session, 1, 1), QString());
+    // Back in round 1, Alrik has acted in it.
+    QCOMPARE(description(session, 1, 1), u"Has acted this round"_s);
     session.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(marks(session), u"acting Panel_1_1, next Panel_3_1"_s);
     session.pressKey(Qt::Key_Y, Qt::ControlModifier);
