@@ -60,14 +60,16 @@ OverviewWindow::OverviewWindow(fight::FightController& controller, QWidget* boar
     m_order->setRootIsDecorated(false);
     m_order->setUniformRowHeights(true);
     m_order->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Columns sized once to their contents as the window opens, not at every step of the fight.
     m_order->header()->setStretchLastSection(false);
-    m_order->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_order->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_order->header()->setSectionResizeMode(ConditionsColumn, QHeaderView::Stretch);
 
     m_logLabel = new QLabel(this);
     m_log = new QListWidget(this);
     m_log->setObjectName(QStringLiteral("OverviewLog"));
-    m_log->setWordWrap(true);
+    // Lines of one height each: a new line costs the same however long the log has grown.
+    m_log->setUniformItemSizes(true);
     m_logLabel->setBuddy(m_log);
     m_export = new QPushButton(this);
     m_export->setObjectName(QStringLiteral("OverviewExport"));
@@ -116,6 +118,8 @@ void OverviewWindow::toggle()
     putTexts();
     refreshLog(true);
     refresh();
+    for (const int column : {CombatantColumn, HitPointsColumn, StateColumn})
+        m_order->resizeColumnToContents(column);
     if (!m_placed)
         placeBesideBoard();
     show();
@@ -161,8 +165,13 @@ void OverviewWindow::refresh()
     const QList<int> order = fight::turnOrder(now);
     const int selected = m_order->currentItem() ? m_order->currentItem()->data(CombatantColumn, PanelRole).toInt() : -1;
     m_order->setUpdatesEnabled(false);
-    m_order->clear();
-    for (const int panel : order) {
+    // The rows are kept and their texts set anew: a step of the turn changes a few cells of the same rows.
+    while (m_order->topLevelItemCount() > order.size())
+        delete m_order->takeTopLevelItem(m_order->topLevelItemCount() - 1);
+    while (m_order->topLevelItemCount() < order.size())
+        new QTreeWidgetItem(m_order);
+    for (qsizetype row = 0; row < order.size(); ++row) {
+        const int panel = order.at(row);
         const fight::Panel& combatant = now.panels[std::size_t(panel)];
         QStringList conditions;
         for (const fight::Condition& condition : combatant.runningConditions())
@@ -176,19 +185,24 @@ void OverviewWindow::refresh()
             state = translated(texts::StateActed);
         else if (panel == next)
             state = translated(texts::StateNext);
-        auto* item = new QTreeWidgetItem(
-            m_order, {combatant.name, combatant.value(board::Value::HP), conditions.join(QStringLiteral(", ")), state});
+        QTreeWidgetItem* item = m_order->topLevelItem(int(row));
+        const QStringList cells{combatant.name, combatant.value(board::Value::HP),
+                                conditions.join(QStringLiteral(", ")), state};
+        const bool acting = now.turn.isMarked() && now.turn.panel == panel;
+        const bool acted = !acting && now.turn.isMarked() && now.progress.hasActed(panel);
+        QFont font = m_order->font();
+        font.setBold(acting);
+        const QBrush ink = palette().color(acted ? QPalette::Disabled : QPalette::Active, QPalette::Text);
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (item->text(column) != cells.at(column))
+                item->setText(column, cells.at(column));
+            if (item->font(column) != font)
+                item->setFont(column, font);
+            if (item->foreground(column) != ink)
+                item->setForeground(column, ink);
+        }
         item->setData(CombatantColumn, PanelRole, panel);
         item->setToolTip(ConditionsColumn, conditions.join(u'\n'));
-        if (now.turn.isMarked() && now.turn.panel == panel) {
-            QFont bold = item->font(CombatantColumn);
-            bold.setBold(true);
-            for (int column = 0; column < ColumnCount; ++column)
-                item->setFont(column, bold);
-        } else if (now.turn.isMarked() && now.progress.hasActed(panel)) {
-            for (int column = 0; column < ColumnCount; ++column)
-                item->setForeground(column, palette().color(QPalette::Disabled, QPalette::Text));
-        }
         if (panel == selected)
             m_order->setCurrentItem(item);
     }
