@@ -222,6 +222,8 @@ void OverviewWindow::refreshLog(bool anew)
         delete m_log->takeItem(m_log->count() - 1);
     for (const fight::LogEntry& entry : log.entriesFrom(kept)) {
         auto* item = new QListWidgetItem(translated(fight::logLine(entry)), m_log);
+        // A line wider than the window reads whole in its tooltip.
+        item->setToolTip(item->text());
         if (entry.kind == fight::LogEntry::Kind::RoundStarted) {
             QFont bold = item->font();
             bold.setBold(true);
