@@ -18,6 +18,7 @@
 #include "model/board/BoardLayout.h"
 #include "model/board/BoardName.h"
 #include "model/download/BestiaryDownload.h"
+#include "model/fight/FightController.h"
 #include "model/fight/FightFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
@@ -98,17 +99,27 @@ QByteArray digest(const TForm1& board)
     return QCryptographicHash::hash(fight::toJson(kept, board.boardFileName), QCryptographicHash::Sha1).toHex();
 }
 
-// One change of the fight as a user makes it: an arrow, a pick, a value typed and finished with Enter, or a step
-// of the turn (Ctrl+N, now and then Ctrl+Shift+N).
+// One change of the fight as a user makes it: an arrow, a pick, a value typed and finished with Enter, a step of the
+// turn (Ctrl+N, now and then Ctrl+Shift+N or Ctrl+D), or a condition given for a few turns.
 void changePanel(TForm1& board, QRandomGenerator& random)
 {
     const int column = int(random.bounded(board::ColumnCount)) + 1;
     const int row = int(random.bounded(board::RowCount)) + 1;
-    switch (random.bounded(4)) {
+    switch (random.bounded(5)) {
     case 3: {
-        const Qt::KeyboardModifiers back = random.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier | back);
+        const quint32 which = random.bounded(6);
+        const Qt::KeyboardModifiers back = which == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, which == 1 ? Qt::Key_D : Qt::Key_N, Qt::ControlModifier | back);
         QApplication::sendEvent(&board, &press);
+        break;
+    }
+    case 4: {
+        fight::Condition condition;
+        condition.text = QStringLiteral("Gift %1").arg(random.bounded(100));
+        condition.turns = int(random.bounded(4));
+        condition.clock = int(random.bounded(fight::PanelCount));
+        condition.ending = random.bounded(2) ? fight::Condition::Ending::Start : fight::Condition::Ending::End;
+        board.fightController().addCondition(fight::Snapshot::indexOf(row, column), condition);
         break;
     }
     case 0: {

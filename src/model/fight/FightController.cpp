@@ -138,7 +138,7 @@ void FightController::touched()
 
 QString FightController::nameOf(int panel) const
 {
-    return panel >= 0 ? m_fight.panels.at(std::size_t(panel)).name : QString();
+    return combatantName(m_fight, panel);
 }
 
 LogEntry FightController::entry(LogEntry::Kind kind, int panel) const
@@ -167,9 +167,9 @@ Log FightController::logged(const Snapshot& before, Snapshot& after, Log log)
         const Panel& was = before.panels[std::size_t(index)];
         Panel& now = after.panels[std::size_t(index)];
         if (was.name != now.name && (was.hasName() || now.hasName())) {
-            LogEntry entry = line(LogEntry::Kind::Picked, index, now.name);
-            entry.before = was.hasName() ? was.name : QString();
-            entry.after = now.name;
+            LogEntry entry = line(LogEntry::Kind::Picked, index, combatantName(after, index));
+            entry.before = was.hasName() ? combatantName(before, index) : QString();
+            entry.after = combatantName(after, index);
             if (!now.hasName())
                 entry.kind = LogEntry::Kind::Emptied;
             else if (!isCreaturePanel(index) && was.hasName())
@@ -183,7 +183,7 @@ Log FightController::logged(const Snapshot& before, Snapshot& after, Log log)
             if (was.value(value.value) == now.value(value.value))
                 continue;
             LogEntry entry = line(value.value == board::Value::HP ? LogEntry::Kind::HitPoints : LogEntry::Kind::Value,
-                                  index, now.hasName() ? now.name : was.name);
+                                  index, now.hasName() ? combatantName(after, index) : combatantName(before, index));
             entry.value = int(value.value);
             entry.before = was.value(value.value);
             entry.after = now.value(value.value);
@@ -194,10 +194,10 @@ Log FightController::logged(const Snapshot& before, Snapshot& after, Log log)
     for (int index = 0; index < PanelCount; ++index) {
         if (!combatantLeft(before.panels[std::size_t(index)], after.panels[std::size_t(index)], index))
             continue;
-        const QString left = before.panels[std::size_t(index)].name;
+        const QString left = combatantName(before, index);
         for (int holder = 0; holder < PanelCount; ++holder) {
             Panel& panel = after.panels[std::size_t(holder)];
-            const QString who = holder == index ? left : panel.name;
+            const QString who = holder == index ? left : combatantName(after, holder);
             const auto ends = [&](const Condition& condition) {
                 return holder == index || (condition.turns > 0 && condition.clock == index);
             };
@@ -234,7 +234,7 @@ void FightController::record(const Snapshot& changedTo, const QList<LogEntry>& l
             turn.round = after.turn.round;
             turn.step = after.progress.step;
             turn.panel = after.turn.panel;
-            turn.who = after.panels[std::size_t(after.turn.panel)].name;
+            turn.who = combatantName(after, after.turn.panel);
             after.log = after.log.appended(turn);
         }
     }
@@ -330,7 +330,7 @@ void FightController::recordTurn(const TurnStep& step, LogEntry::Kind kind)
         entry.round = after.turn.round;
         entry.step = after.progress.step;
         entry.panel = panel;
-        entry.who = panel >= 0 ? after.panels[std::size_t(panel)].name : QString();
+        entry.who = combatantName(after, panel);
         return entry;
     };
     Log log = after.log;
@@ -343,7 +343,7 @@ void FightController::recordTurn(const TurnStep& step, LogEntry::Kind kind)
     if (!step.stillWaiting.isEmpty()) {
         QStringList names;
         for (const int panel : step.stillWaiting)
-            names.append(after.panels[std::size_t(panel)].name);
+            names.append(combatantName(after, panel));
         LogEntry waiting = line(LogEntry::Kind::StillWaiting, -1);
         waiting.round = m_fight.turn.round;
         waiting.text = names.join(QStringLiteral(", "));

@@ -32,6 +32,13 @@ QList<Condition> Panel::runningConditions() const
     return running;
 }
 
+QString combatantName(const Snapshot& fight, int panel)
+{
+    if (panel < 0 || panel >= PanelCount)
+        return QString();
+    return fight.panels[std::size_t(panel)].name;
+}
+
 storage::Message describeCondition(const Condition& condition, int holder, const Snapshot& fight)
 {
     namespace texts = storage::texts;
@@ -41,7 +48,7 @@ storage::Message describeCondition(const Condition& condition, int holder, const
     if (condition.clock == holder || condition.clock < 0 || condition.clock >= PanelCount)
         return left == 1 ? storage::Message(texts::ConditionOneTurnLeft).arg(condition.text)
                          : storage::Message(texts::ConditionTurnsLeft).arg(condition.text).arg(left);
-    const QString clock = fight.panels[std::size_t(condition.clock)].name;
+    const QString clock = combatantName(fight, condition.clock);
     return left == 1 ? storage::Message(texts::ConditionOneTurnOfLeft).arg(condition.text).arg(clock)
                      : storage::Message(texts::ConditionTurnsOfLeft).arg(condition.text).arg(left).arg(clock);
 }

@@ -123,6 +123,10 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
+// The combatant of a panel as every list, the log, a screen reader and the players name it: its name, which tells
+// it apart from other copies of the same creature.
+QString combatantName(const Snapshot& fight, int panel);
+
 // A running condition of the combatant in panel holder as a reader sees it: its text and, with a number of turns,
 // how many are left (and whose, when they are another panel's).
 storage::Message describeCondition(const Condition& condition, int holder, const Snapshot& fight);

@@ -143,7 +143,7 @@ void ConditionDialog::openFor(int panel)
 void ConditionDialog::putTexts()
 {
     namespace texts = storage::texts;
-    const QString name = m_panel >= 0 ? m_controller.fight().panels[std::size_t(m_panel)].name : QString();
+    const QString name = fight::combatantName(m_controller.fight(), m_panel);
     setWindowTitle(ui::Translator::text(storage::Message(texts::ConditionsTitle).arg(name)));
     m_list->setAccessibleName(translated(texts::ConditionsGiven));
     m_textLabel->setText(translated(texts::Condition));
@@ -198,14 +198,14 @@ void ConditionDialog::refresh()
         m_clock->clear();
         for (int index = 0; index < fight::PanelCount; ++index)
             if (fight.panels[std::size_t(index)].hasName())
-                m_clock->addItem(fight.panels[std::size_t(index)].name, index);
+                m_clock->addItem(fight::combatantName(fight, index), index);
         m_clock->setCurrentIndex(std::max(m_clock->findData(clock), 0));
     }
     const bool chosen = selectedId().has_value();
     m_change->setEnabled(chosen);
     m_remove->setEnabled(chosen);
     setWindowTitle(ui::Translator::text(
-        storage::Message(storage::texts::ConditionsTitle).arg(fight.panels[std::size_t(m_panel)].name)));
+        storage::Message(storage::texts::ConditionsTitle).arg(fight::combatantName(fight, m_panel))));
 }
 
 std::optional<int> ConditionDialog::selectedId() const

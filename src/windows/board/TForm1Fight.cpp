@@ -424,17 +424,16 @@ void TForm1::showTurnNotice(const fight::FightController::TurnNotice& notice)
     // The acting combatant's conditions, those that just ended, and who still waited as the round ended: shown by
     // the acting panel for a moment, gone at the next key or click.
     QStringList lines;
-    lines.append(
-        ui::Translator::text(storage::Message(texts::LogTurn).arg(now.panels[std::size_t(notice.acting)].name)));
+    lines.append(ui::Translator::text(storage::Message(texts::LogTurn).arg(fight::combatantName(now, notice.acting))));
     for (const fight::Condition& condition : now.panels[std::size_t(notice.acting)].runningConditions())
         lines.append(ui::Translator::text(fight::describeCondition(condition, notice.acting, now)));
     for (const auto& [panel, condition] : notice.ended)
         lines.append(ui::Translator::text(
-            storage::Message(texts::NoticeEnded).arg(condition.text).arg(now.panels[std::size_t(panel)].name)));
+            storage::Message(texts::NoticeEnded).arg(condition.text).arg(fight::combatantName(now, panel))));
     if (!notice.stillWaiting.isEmpty()) {
         QStringList names;
         for (const int panel : notice.stillWaiting)
-            names.append(now.panels[std::size_t(panel)].name);
+            names.append(fight::combatantName(now, panel));
         lines.append(
             ui::Translator::text(storage::Message(texts::LogStillWaiting).arg(names.join(QStringLiteral(", ")))));
     }

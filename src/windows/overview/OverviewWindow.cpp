@@ -186,7 +186,7 @@ void OverviewWindow::refresh()
         else if (panel == next)
             state = translated(texts::StateNext);
         QTreeWidgetItem* item = m_order->topLevelItem(int(row));
-        const QStringList cells{combatant.name, combatant.value(board::Value::HP),
+        const QStringList cells{fight::combatantName(now, panel), combatant.value(board::Value::HP),
                                 conditions.join(QStringLiteral(", ")), state};
         const bool acting = now.turn.isMarked() && now.turn.panel == panel;
         const bool acted = !acting && now.turn.isMarked() && now.progress.hasActed(panel);
