@@ -142,7 +142,8 @@ bool pictureStory(VitrackApp& windows, TForm1& board, const QString& boardPath, 
         return false;
     if (!conditionsPath.isEmpty()) {
         board.activateWindow();
-        QTest::qWaitForWindowActive(&board);
+        // Without a window manager the board may never count as active; the focus is given below anyway.
+        (void)QTest::qWaitForWindowActive(&board);
         board.focusPanel(0);
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : board.findControl(board::nameFieldName(1)), Qt::Key_E, Qt::ControlModifier);

@@ -78,9 +78,29 @@ inline const QString LogTurnBack = QStringLiteral("Back to: %1");
 inline const QString LogWaits = QStringLiteral("%1 waits");
 inline const QString LogActsNow = QStringLiteral("%1 acts now");
 inline const QString LogStillWaiting = QStringLiteral("Still waiting as the round ends: %1");
-inline const QString LogRestored = QStringLiteral("The fight was restored");
 inline const QString LogRound = QStringLiteral("Round %1");
 inline const QString LogBeforeTheFirstRound = QStringLiteral("Before the first round");
+inline const QString LogDamageSeveral = QStringLiteral("%1 damage: %2");
+inline const QString LogHealingSeveral = QStringLiteral("%1 healed: %2");
+inline const QString LogHit = QStringLiteral("%1 %2 → %3");
+inline const QString LogHitHalved = QStringLiteral("%1 %2 → %3 (half)");
+
+// Many of one kind: copies, filling several panels, selecting, damage and healing to several
+inline const QString CopyOf = QStringLiteral("Copy %1");
+inline const QString Selected = QStringLiteral("Selected");
+inline const QString FillTitle = QStringLiteral("Several of one kind");
+inline const QString FillPrompt = QStringLiteral("How many %1, this one counted?");
+inline const QString FillTooFew = QStringLiteral("%1 of %2 %3 came in: no more panels of their kind are empty.");
+inline const QString DamageTitle = QStringLiteral("Damage and healing");
+inline const QString DamageAmount = QStringLiteral("Amount (-17, +5, 12+4)");
+inline const QString DamageHalf = QStringLiteral("half");
+inline const QString DamageHalfOf = QStringLiteral("Half for %1 (a save)");
+inline const QString DamagePreviewOf = QStringLiteral("%1: hit points after: %2");
+inline const QString DamageApply = QStringLiteral("Apply");
+inline const QString DamageCancel = QStringLiteral("Cancel");
+inline const QString KeySpace = QStringLiteral("Space");
+inline const QString KeyReturn = QStringLiteral("Return");
+inline const QString KeyClick = QStringLiteral("Click");
 
 // Conditions, who has acted and who waits, on the board and for screen readers
 inline const QString ConditionTurnsLeft = QStringLiteral("%1, %2 turns left");
@@ -101,6 +121,7 @@ inline const QString UntilRemoved = QStringLiteral("Until removed");
 inline const QString ForTurns = QStringLiteral("For");
 inline const QString TurnsCount = QStringLiteral("Number of turns");
 inline const QString TurnsOf = QStringLiteral("turns of");
+inline const QString EachOwnTurns = QStringLiteral("each one's own");
 inline const QString EndsAtStart = QStringLiteral("ending at the start of the turn");
 inline const QString EndsAtEnd = QStringLiteral("ending at the end of the turn");
 inline const QString AddCondition = QStringLiteral("Add");
@@ -145,6 +166,13 @@ inline const QString DoesConditions =
     QStringLiteral("Conditions of the combatant with the focus, or of the acting one");
 inline const QString DoesWait = QStringLiteral("The acting combatant waits; a waiting one with the focus acts now");
 inline const QString DoesOverview = QStringLiteral("The fight's overview and log, beside the board");
+inline const QString DoesSelect = QStringLiteral("Selects the combatant with the focus, or unselects it");
+inline const QString DoesSelectByClick = QStringLiteral("Selects the combatant clicked, or unselects it");
+inline const QString DoesClearSelection = QStringLiteral("Unselects every combatant");
+inline const QString DoesDamage =
+    QStringLiteral("Damage or healing for the selected combatants, or the one with the focus");
+inline const QString DoesFillSeveral =
+    QStringLiteral("In a creature box: the creature into several empty panels of its kind (or type \"3 Ork\")");
 
 // Every text above, and the descriptions of the system's errors that the translations carry.
 QList<QString> all();

@@ -25,4 +25,12 @@ int savedNumber(QStringView text);
 // MaxHitPoints. Anything else, a single number ("-7") included, gives nullopt: it keeps its usual meaning.
 std::optional<int> hitPointArithmetic(QStringView text);
 
+// A change of hit points typed as an amount, for several combatants at once: the same arithmetic, or a single
+// number. "-17" and "17" take 17 off (an amount without a sign is damage), "+5" adds 5, "-10-7" takes 17 off;
+// nullopt for anything else. At most the whole range of hit points either way.
+std::optional<int> hitPointChange(QStringView text);
+// The hit points current (a whole number) after change, moved towards and within MinHitPoints to MaxHitPoints as an
+// arrow moves them; nullopt when current is not a whole number.
+std::optional<int> hitPointsAfter(QStringView current, int change);
+
 } // namespace board

@@ -18,11 +18,6 @@ namespace {
 // How many condition texts a board remembers for completion.
 constexpr qsizetype UsedConditionsKept = 50;
 
-bool isCreaturePanel(int panel)
-{
-    return Snapshot::rowOf(panel) != board::PlayerRow;
-}
-
 // Whether the combatant of a panel has left it: emptied, or another creature picked in its place. A player's name
 // typed anew is the same combatant.
 bool combatantLeft(const Panel& before, const Panel& after, int panel)
@@ -220,6 +215,7 @@ void FightController::record(const Snapshot& changedTo, const QList<LogEntry>& l
     if (!m_begun)
         return;
     Snapshot after = changedTo;
+    numberCopies(m_fight, after);
     Log log = logPanels ? logged(m_fight, after, after.log) : after.log;
     for (const LogEntry& line : lines)
         log = log.appended(line);
@@ -309,6 +305,75 @@ void FightController::changePanels(const std::array<Panel, PanelCount>& shown)
     for (std::size_t index = 0; index < shown.size(); ++index)
         changedTo.panels[index].takeShown(shown[index]);
     record(changedTo);
+}
+
+int FightController::fillSeveral(int panel, const Panel& shown, int count)
+{
+    if (!m_begun || panel < 0 || panel >= PanelCount || !isCreaturePanel(panel) || !shown.hasName())
+        return 0;
+    // The panels of the kind: the NPCs' row, or both monsters' rows.
+    const auto kindOf = [](int index) { return Snapshot::rowOf(index) == board::NpcRow; };
+    QList<int> kind;
+    for (int index = panel; index < PanelCount; ++index)
+        if (isCreaturePanel(index) && kindOf(index) == kindOf(panel))
+            kind.append(index);
+    for (int index = 0; index < panel; ++index)
+        if (isCreaturePanel(index) && kindOf(index) == kindOf(panel))
+            kind.append(index);
+    Snapshot changedTo = m_fight;
+    int filled = 0;
+    for (const int index : kind) {
+        if (filled >= count)
+            break;
+        Panel& target = changedTo.panels[std::size_t(index)];
+        if (index != panel && target.hasName())
+            continue;
+        target.takeShown(shown);
+        ++filled;
+    }
+    record(changedTo);
+    // Panels the user did not touch changed: the window shows them.
+    Q_EMIT panelsReplaced(m_fight);
+    return filled;
+}
+
+int FightController::changeOf(const Hit& hit, int change)
+{
+    // A save halves the change, toward zero: 17 damage is 8.
+    return hit.half ? change / 2 : change;
+}
+
+std::optional<int> FightController::hitPointsAfter(const Hit& hit, int change) const
+{
+    if (hit.panel < 0 || hit.panel >= PanelCount)
+        return std::nullopt;
+    return board::hitPointsAfter(m_fight.panels[std::size_t(hit.panel)].value(board::Value::HP), changeOf(hit, change));
+}
+
+bool FightController::changeHitPoints(const QList<Hit>& hits, int change)
+{
+    if (!m_begun || change == 0)
+        return false;
+    Snapshot after = m_fight;
+    QList<LogEntry::Hit> logged;
+    for (const Hit& hit : hits) {
+        const std::optional<int> left = hitPointsAfter(hit, change);
+        if (!left)
+            continue;
+        QString& hitPoints = after.panels[std::size_t(hit.panel)].value(board::Value::HP);
+        logged.append(LogEntry::Hit{nameOf(hit.panel), hitPoints, QString::number(*left), hit.half});
+        hitPoints = QString::number(*left);
+    }
+    if (logged.isEmpty())
+        return false;
+    LogEntry line = entry(LogEntry::Kind::Several, -1);
+    line.turns = change;
+    line.text = LogEntry::joinedHits(logged);
+    const Snapshot before = m_fight;
+    record(after, {line}, false);
+    // The hit points of panels the user did not touch changed: the window shows them.
+    Q_EMIT panelsReplaced(m_fight);
+    return m_fight != before;
 }
 
 void FightController::typing(int panel, std::optional<board::Value> value, const QString& text)
@@ -436,6 +501,47 @@ int FightController::addCondition(int panel, Condition condition)
     return condition.id;
 }
 
+int FightController::addCondition(const QList<int>& panels, const Condition& condition)
+{
+    if (panels.size() == 1)
+        return addCondition(panels.first(), condition) != 0 ? 1 : 0;
+    if (!m_begun || condition.text.trimmed().isEmpty())
+        return 0;
+    Snapshot after = m_fight;
+    QList<LogEntry> lines;
+    int id = nextConditionId(m_fight);
+    for (const int panel : panels) {
+        if (panel < 0 || panel >= PanelCount || !after.panels[std::size_t(panel)].hasName())
+            continue;
+        Condition given = condition;
+        given.id = id++;
+        given.given = m_fight.progress.step;
+        given.counted.clear();
+        given.ended = 0;
+        if (given.turns <= 0) {
+            given.turns = 0;
+            given.clock = -1;
+        } else if (given.clock < 0 || given.clock >= PanelCount) {
+            given.clock = panel;
+        }
+        after.panels[std::size_t(panel)].conditions.append(given);
+        LogEntry line = entry(LogEntry::Kind::ConditionGiven, panel);
+        line.text = given.text;
+        line.turns = given.turns;
+        line.clock = nameOf(given.clock);
+        line.atStart = given.ending == Condition::Ending::Start;
+        lines.append(line);
+    }
+    if (lines.isEmpty())
+        return 0;
+    m_usedConditions.removeAll(condition.text);
+    m_usedConditions.prepend(condition.text);
+    while (m_usedConditions.size() > UsedConditionsKept)
+        m_usedConditions.removeLast();
+    record(after, lines);
+    return int(lines.size());
+}
+
 bool FightController::changeCondition(int panel, int id, const Condition& changed)
 {
     if (!m_begun || changed.text.trimmed().isEmpty())
@@ -498,15 +604,11 @@ void FightController::restore(const Snapshot& snapshot)
     // Nothing to restore when the board stands as the fight did.
     if (snapshot.panels == m_fight.panels && snapshot.turn == m_fight.turn && snapshot.progress == m_fight.progress)
         return;
+    // The fight comes back whole, its log too. One kept before copies were numbered gets its numbers now.
     Snapshot restored = snapshot;
-    LogEntry line;
-    line.kind = LogEntry::Kind::Restored;
-    line.round = restored.turn.round;
-    line.step = restored.progress.step;
-    restored.log = restored.log.appended(line);
+    numberCopies(snapshot, restored);
     show(restored);
     m_fight = before;
-    // The restored fight is the step, with no lines of its own beyond the one that says so.
     m_history->record(m_fight, restored);
     m_fight = restored;
     touched();

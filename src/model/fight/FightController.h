@@ -55,6 +55,23 @@ public:
     void changePanel(int panel, const Panel& shown);
     // Every panel at once (a new bestiary emptied the creatures' panels): one step; the rest of the fight stays.
     void changePanels(const std::array<Panel, PanelCount>& shown);
+    // A creature (shown, as a pick shows it) into panel and into as many of the next empty panels of its kind (the
+    // NPCs' row, or the monsters' two rows), in reading order from panel on and round to the kind's first, as make
+    // count: one step. Returns how many panels took it.
+    int fillSeveral(int panel, const Panel& shown, int count);
+
+    // Damage or healing for several combatants at once (Ctrl+H): change (negative: damage) on each panel, halved
+    // toward zero where half is ticked (a save), within the hit points' limits as the arrows keep them. One step
+    // and one line in the log; panels whose hit points are no whole number are left alone.
+    struct Hit {
+        int panel = -1;
+        bool half = false;
+    };
+    bool changeHitPoints(const QList<Hit>& hits, int change);
+    // The hit points a hit leaves on its panel; nullopt where they are no whole number.
+    std::optional<int> hitPointsAfter(const Hit& hit, int change) const;
+    // The change a hit makes: change, or half of it toward zero.
+    static int changeOf(const Hit& hit, int change);
     // Typing in a field not yet finished: kept in the fight file as it goes, but no step yet. Ends with the next
     // finishText of that field, or when a step puts other texts on the panels.
     void typing(int panel, std::optional<board::Value> value, const QString& text);
@@ -67,6 +84,8 @@ public:
     // Conditions (Ctrl+E), each change one step. A condition's turns count from the step of the turn it is given or
     // changed in; its id is the fight's own.
     int addCondition(int panel, Condition condition);
+    // The same condition for several combatants at once (the selected panels): one step. Returns how many took it.
+    int addCondition(const QList<int>& panels, const Condition& condition);
     bool changeCondition(int panel, int id, const Condition& changed);
     bool removeCondition(int panel, int id);
     // The texts of the conditions given on this board, the latest first, kept with its fights.
@@ -100,7 +119,8 @@ Q_SIGNALS:
     void ended();
     // A step of the turn forward; the window shows notice for a moment.
     void turnPassed(const fight::FightController::TurnNotice& notice);
-    // The panels were put back to a snapshot (undo, redo, a restore): the window shows them all, typing included.
+    // The panels were put back to a snapshot (undo, redo, a restore) or changed beyond what the user touched (several
+    // at once): the window shows them all, typing included.
     void panelsReplaced(const fight::Snapshot& snapshot);
     // The fight changed, by whatever step: the window marks the turn anew.
     void changed();

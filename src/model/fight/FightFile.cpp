@@ -78,6 +78,7 @@ const QString ValueKey = QStringLiteral("value");
 const QString AtStartKey = QStringLiteral("atStart");
 const QString SteppedKey = QStringLiteral("stepped");
 const QString UsedConditionsKey = QStringLiteral("usedConditions");
+const QString CopyKey = QStringLiteral("copy");
 const QString Start = QStringLiteral("start");
 const QString End = QStringLiteral("end");
 // Steps and ids count far below this; a file that says more is damaged.
@@ -179,6 +180,8 @@ QJsonObject panelJson(const Panel& panel, int index)
     object.insert(board::Name.key.toString(), panel.name);
     if (row != board::PlayerRow)
         object.insert(EntryKey, panel.entry);
+    if (row != board::PlayerRow && panel.copy > 0)
+        object.insert(CopyKey, panel.copy);
     for (const board::ValueFacts& value : board::Values)
         object.insert(value.name.toString(), panel.value(value.value));
     if (!panel.conditions.isEmpty()) {
@@ -373,6 +376,11 @@ bool readPanel(const QJsonValue& json, Snapshot& snapshot, std::set<int>& seen)
         if (!isWhole(entry) || entry.toInt() < 0)
             return false;
         panel.entry = entry.toInt();
+        if (const QJsonValue copy = object.value(CopyKey); !copy.isUndefined()) {
+            if (!isWholeIn(copy, 1, PanelCount))
+                return false;
+            panel.copy = copy.toInt();
+        }
     }
     for (const board::ValueFacts& value : board::Values) {
         const QJsonValue text = object.value(value.name.toString());

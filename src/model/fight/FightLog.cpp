@@ -71,6 +71,35 @@ bool operator==(const Log& a, const Log& b)
 
 namespace {
 
+// Separators no name can hold: names are one line of what a user types or a bestiary holds.
+constexpr QChar FieldSeparator(0x1f);
+constexpr QChar HitSeparator(0x1e);
+
+} // namespace
+
+QString LogEntry::joinedHits(const QList<Hit>& hits)
+{
+    QStringList parts;
+    for (const Hit& hit : hits)
+        parts.append(
+            QStringList{hit.who, hit.before, hit.after, hit.half ? QStringLiteral("1") : QStringLiteral("0")}.join(
+                FieldSeparator));
+    return parts.join(HitSeparator);
+}
+
+QList<LogEntry::Hit> LogEntry::hits() const
+{
+    QList<Hit> hits;
+    for (const QString& part : text.split(HitSeparator, Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(FieldSeparator);
+        if (fields.size() == 4)
+            hits.append(Hit{fields.at(0), fields.at(1), fields.at(2), fields.at(3) == u'1'});
+    }
+    return hits;
+}
+
+namespace {
+
 using storage::Message;
 namespace texts = storage::texts;
 
@@ -148,8 +177,20 @@ Message logLine(const LogEntry& entry)
         return Message(texts::LogActsNow).arg(entry.who);
     case Kind::StillWaiting:
         return Message(texts::LogStillWaiting).arg(entry.text);
-    case Kind::Restored:
-        return Message(texts::LogRestored);
+    case Kind::Several: {
+        // "17 damage: Ork 1 20 → 3, Ork 2 18 → 10 (half)"
+        std::optional<Message> list;
+        for (const LogEntry::Hit& hit : entry.hits()) {
+            const Message one = Message(hit.half ? texts::LogHitHalved : texts::LogHit)
+                                    .arg(hit.who)
+                                    .arg(orBlank(hit.before))
+                                    .arg(orBlank(hit.after));
+            list = list ? Message(QStringLiteral("%1, %2")).arg(*list).arg(one) : one;
+        }
+        return Message(entry.turns < 0 ? texts::LogDamageSeveral : texts::LogHealingSeveral)
+            .arg(std::abs(entry.turns))
+            .arg(list.value_or(Message(QString())));
+    }
     }
     return Message();
 }
@@ -173,7 +214,7 @@ const std::pair<Kind, const char*> KindNames[] = {
     {Kind::Waits, "waits"},
     {Kind::ActsNow, "actsNow"},
     {Kind::StillWaiting, "stillWaiting"},
-    {Kind::Restored, "restored"},
+    {Kind::Several, "several"},
 };
 
 } // namespace

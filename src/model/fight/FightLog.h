@@ -31,7 +31,7 @@ struct LogEntry {
         Waits,            // who waits
         ActsNow,          // who acts out of the order
         StillWaiting,     // text: the names of those still waiting as a round ends
-        Restored,         // the fight restored
+        Several,          // turns: the change of hit points; text: the hits (joinedHits)
     };
     Kind kind = Kind::HitPoints;
     int round = 0;  // the round it happened in (0: before the first)
@@ -46,6 +46,18 @@ struct LogEntry {
     QString clock;        // ConditionGiven: the name of the panel whose turns count
     bool atStart = false; // ConditionGiven: ends at the start of a turn
     bool stepped = false; // HitPoints: by the arrows, so that the next arrow in the same turn joins the line
+
+    // One combatant's hit points in a change of several at once.
+    struct Hit {
+        QString who;
+        QString before;
+        QString after;
+        bool half = false;
+        friend bool operator==(const Hit&, const Hit&) = default;
+    };
+    // The hits as one text (kept in the fight file), and back.
+    static QString joinedHits(const QList<Hit>& hits);
+    QList<Hit> hits() const;
 
     friend bool operator==(const LogEntry&, const LogEntry&) = default;
 };

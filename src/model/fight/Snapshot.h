@@ -50,6 +50,9 @@ struct Panel {
     int entry = 0; // creature panels only
     std::array<QString, board::ValueCount> values;
     QList<Condition> conditions; // in the order given; those that ran out stay for a step back
+    // Creature panels: this copy's number among the panels that hold the same creature (0: none yet). Kept while
+    // the panel holds the creature, whatever the other copies do.
+    int copy = 0;
 
     const QString& value(board::Value value) const { return values[static_cast<std::size_t>(value)]; }
     QString& value(board::Value value) { return values[static_cast<std::size_t>(value)]; }
@@ -123,9 +126,20 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-// The combatant of a panel as every list, the log, a screen reader and the players name it: its name, which tells
-// it apart from other copies of the same creature.
+// The combatant of a panel as every list, the log, a screen reader and the players name it: its name, and when two
+// or more creature panels hold the same creature, its copy's number ("Ork 2").
 QString combatantName(const Snapshot& fight, int panel);
+// The number a panel shows beside its name when other panels hold the same creature; 0 for a creature alone, a
+// player or an empty panel.
+int shownCopyNumber(const Snapshot& fight, int panel);
+// Numbers the copies of after, a change of before: a panel that still holds its creature keeps its number; a panel
+// that took a creature since takes the lowest number its copies leave free, in panel order.
+void numberCopies(const Snapshot& before, Snapshot& after);
+// Whether a panel holds a creature (an NPC or a monster) rather than a player.
+constexpr bool isCreaturePanel(int panel)
+{
+    return Snapshot::rowOf(panel) != board::PlayerRow;
+}
 
 // A running condition of the combatant in panel holder as a reader sees it: its text and, with a number of turns,
 // how many are left (and whose, when they are another panel's).

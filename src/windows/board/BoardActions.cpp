@@ -14,48 +14,55 @@ namespace {
 
 using Id = BoardActions::Id;
 
+// Who takes a key: the board's key preview, or the window itself (Ctrl+S and Ctrl+I, only listed here).
+enum class Taken { ByPreview, ByWindow };
+// When it works: while a fight is under way only, or always.
+enum class During { Fight, Always };
+
 struct Row {
     Id id;
     const char* name; // the action's object name
     QList<QKeySequence> keys;
     const QString& does;
-    bool dispatched; // false: a key of the window's own, only listed
-    bool fightKey;   // works while a fight is under way only
+    Taken taken = Taken::ByPreview;
+    During during = During::Fight;
+    QStringList label{}; // what the help window shows where no key sequence says it (a click)
 };
+
+QList<QKeySequence> keys(std::initializer_list<QKeyCombination> combinations)
+{
+    QList<QKeySequence> sequences;
+    for (const QKeyCombination combination : combinations)
+        sequences.append(QKeySequence(combination));
+    return sequences;
+}
 
 // The board's keys, in the order the help window lists them.
 QList<Row> table()
 {
     namespace texts = storage::texts;
+    using Qt::CTRL, Qt::SHIFT;
+    // clang-format off
     return {
-        {Id::Setup, "actionSetup", {QKeySequence(Qt::CTRL | Qt::Key_S)}, texts::DoesSetup, false, false},
-        {Id::ChangeBoard,
-         "actionChangeBoard",
-         {QKeySequence(Qt::CTRL | Qt::Key_I)},
-         texts::DoesChangeBoard,
-         false,
-         false},
-        {Id::Undo, "actionUndo", {QKeySequence(QKeySequence::Undo)}, texts::DoesUndo, true, true},
+        {Id::Setup,          "actionSetup",          keys({CTRL | Qt::Key_S}),      texts::DoesSetup,          Taken::ByWindow, During::Always},
+        {Id::ChangeBoard,    "actionChangeBoard",    keys({CTRL | Qt::Key_I}),      texts::DoesChangeBoard,    Taken::ByWindow, During::Always},
+        {Id::Undo,           "actionUndo",           {QKeySequence(QKeySequence::Undo)}, texts::DoesUndo},
         // Both on every desktop, whichever of them its own redo key is.
-        {Id::Redo,
-         "actionRedo",
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         texts::DoesRedo,
-         true,
-         true},
-        {Id::Restore, "actionRestore", {QKeySequence(Qt::CTRL | Qt::Key_R)}, texts::DoesRestore, true, true},
-        {Id::NextTurn, "actionNextTurn", {QKeySequence(Qt::CTRL | Qt::Key_N)}, texts::DoesNextTurn, true, true},
-        {Id::PreviousTurn,
-         "actionPreviousTurn",
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
-         texts::DoesPreviousTurn,
-         true,
-         true},
-        {Id::Wait, "actionWait", {QKeySequence(Qt::CTRL | Qt::Key_D)}, texts::DoesWait, true, true},
-        {Id::Conditions, "actionConditions", {QKeySequence(Qt::CTRL | Qt::Key_E)}, texts::DoesConditions, true, true},
-        {Id::Overview, "actionOverview", {QKeySequence(Qt::CTRL | Qt::Key_O)}, texts::DoesOverview, true, true},
-        {Id::Help, "actionHelp", {QKeySequence(Qt::Key_F1)}, texts::DoesHelp, true, true},
+        {Id::Redo,           "actionRedo",           keys({CTRL | Qt::Key_Y, CTRL | SHIFT | Qt::Key_Z}), texts::DoesRedo},
+        {Id::Restore,        "actionRestore",        keys({CTRL | Qt::Key_R}),      texts::DoesRestore},
+        {Id::NextTurn,       "actionNextTurn",       keys({CTRL | Qt::Key_N}),      texts::DoesNextTurn},
+        {Id::PreviousTurn,   "actionPreviousTurn",   keys({CTRL | SHIFT | Qt::Key_N}), texts::DoesPreviousTurn},
+        {Id::Wait,           "actionWait",           keys({CTRL | Qt::Key_D}),      texts::DoesWait},
+        {Id::Conditions,     "actionConditions",     keys({CTRL | Qt::Key_E}),      texts::DoesConditions},
+        {Id::Select,         "actionSelect",         keys({CTRL | Qt::Key_Space}),  texts::DoesSelect},
+        {Id::SelectByClick,  "actionSelectByClick",  {},                            texts::DoesSelectByClick, Taken::ByWindow, During::Fight, {texts::KeyControl, texts::KeyClick}},
+        {Id::ClearSelection, "actionClearSelection", keys({Qt::Key_Escape}),        texts::DoesClearSelection},
+        {Id::Damage,         "actionDamage",         keys({CTRL | Qt::Key_H}),      texts::DoesDamage},
+        {Id::FillSeveral,    "actionFillSeveral",    keys({SHIFT | Qt::Key_Return}), texts::DoesFillSeveral},
+        {Id::Overview,       "actionOverview",       keys({CTRL | Qt::Key_O}),      texts::DoesOverview},
+        {Id::Help,           "actionHelp",           keys({Qt::Key_F1}),            texts::DoesHelp},
     };
+    // clang-format on
 }
 
 QString translated(const QString& source)
@@ -71,8 +78,9 @@ BoardActions::BoardActions(QWidget* board) : QObject(board)
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(row.name));
         action->setShortcuts(row.keys);
-        action->setEnabled(!row.fightKey);
-        m_entries.append(Entry{action, row.does, row.dispatched, row.fightKey});
+        action->setEnabled(row.during == During::Always);
+        m_entries.append(
+            Entry{action, row.does, row.taken == Taken::ByPreview, row.during == During::Fight, row.label});
         m_listed.append(action);
     }
     translate();
@@ -93,15 +101,23 @@ QAction* BoardActions::actionFor(const QKeyEvent& event) const
     return nullptr;
 }
 
-QString BoardActions::keysText(const QAction* action)
+QString BoardActions::keysText(const QAction* action) const
 {
-    // Each modifier in the interface language, the key itself as its cap reads.
+    // Each modifier and each named key in the interface language ("Strg+Leertaste"); a letter reads as its cap.
     QStringList sequences;
-    for (const QKeySequence& keys : action->shortcuts()) {
-        QStringList parts = keys.toString(QKeySequence::PortableText).split(u'+');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            parts[i] = translated(parts.at(i));
-        sequences.append(parts.join(u'+'));
+    for (const Entry& entry : m_entries) {
+        if (entry.action != action)
+            continue;
+        QList<QStringList> spelled;
+        for (const QKeySequence& keys : action->shortcuts())
+            spelled.append(keys.toString(QKeySequence::PortableText).split(u'+'));
+        if (!entry.label.isEmpty())
+            spelled.append(entry.label);
+        for (QStringList& parts : spelled) {
+            for (QString& part : parts)
+                part = translated(part);
+            sequences.append(parts.join(u'+'));
+        }
     }
     return sequences.join(QStringLiteral(", "));
 }

@@ -16,11 +16,28 @@ class QWidget;
 // The keys reach their actions through the board's key preview (actionFor), ahead of the focused control: Qt's own
 // shortcuts would let a focused text field take Ctrl+Z for itself even when it has nothing of its own to undo.
 // Ctrl+S and Ctrl+I are listed here too, but stay the window's own keys (TForm1::FormKeyDown): their actions only
-// name them.
+// name them; so does Ctrl+click, which the window takes as a click.
 class BoardActions : public QObject {
     Q_OBJECT
 public:
-    enum class Id { Setup, ChangeBoard, Undo, Redo, Restore, NextTurn, PreviousTurn, Wait, Conditions, Overview, Help };
+    enum class Id {
+        Setup,
+        ChangeBoard,
+        Undo,
+        Redo,
+        Restore,
+        NextTurn,
+        PreviousTurn,
+        Wait,
+        Conditions,
+        Select,
+        SelectByClick,
+        ClearSelection,
+        Damage,
+        FillSeveral,
+        Overview,
+        Help
+    };
 
     explicit BoardActions(QWidget* board);
 
@@ -31,7 +48,7 @@ public:
     // The action that a key press triggers, when it is one of the dispatched ones; nullptr otherwise.
     QAction* actionFor(const QKeyEvent& event) const;
     // The keys of an action as the help window shows them, in the interface language ("Strg+Umschalt+N").
-    static QString keysText(const QAction* action);
+    QString keysText(const QAction* action) const;
 
     // Puts the interface language on the actions' texts.
     void translate();
@@ -44,6 +61,7 @@ private:
         QString does;            // what it does, in English, as the translations look it up
         bool dispatched = false; // false: a key of the window's own, only listed
         bool fightKey = false;   // works while a fight is under way only
+        QStringList label;       // where no key sequence says it: the parts of what the help window shows
     };
     QList<Entry> m_entries;
     QList<QAction*> m_listed;

@@ -126,14 +126,20 @@ ConditionDialog::ConditionDialog(QWidget* board, fight::FightController& control
 
 void ConditionDialog::openFor(int panel)
 {
-    m_panel = panel;
+    openFor(QList<int>{panel});
+}
+
+void ConditionDialog::openFor(const QList<int>& panels)
+{
+    m_panels = panels;
+    m_panel = panels.value(0, -1);
     m_text->setEditText(QString());
     m_untilRemoved->setChecked(true);
     m_turns->setValue(1);
     m_untilRemoved->setChecked(true);
     putTexts();
     refresh();
-    m_clock->setCurrentIndex(std::max(m_clock->findData(panel), 0));
+    m_clock->setCurrentIndex(std::max(m_clock->findData(m_panels.size() > 1 ? -1 : m_panel), 0));
     show();
     raise();
     activateWindow();
@@ -143,8 +149,7 @@ void ConditionDialog::openFor(int panel)
 void ConditionDialog::putTexts()
 {
     namespace texts = storage::texts;
-    const QString name = fight::combatantName(m_controller.fight(), m_panel);
-    setWindowTitle(ui::Translator::text(storage::Message(texts::ConditionsTitle).arg(name)));
+    setWindowTitle(ui::Translator::text(storage::Message(texts::ConditionsTitle).arg(names())));
     m_list->setAccessibleName(translated(texts::ConditionsGiven));
     m_textLabel->setText(translated(texts::Condition));
     m_text->setAccessibleName(translated(texts::Condition));
@@ -179,11 +184,15 @@ void ConditionDialog::refresh()
         close();
         return;
     }
+    const bool several = m_panels.size() > 1;
     const std::optional<int> selected = selectedId();
     {
         const QSignalBlocker blocker(m_list);
         m_list->clear();
-        for (const fight::Condition& condition : fight.panels[std::size_t(m_panel)].runningConditions()) {
+        // Several combatants have conditions of their own each: the window gives one to all of them.
+        const QList<fight::Condition> running =
+            several ? QList<fight::Condition>() : fight.panels[std::size_t(m_panel)].runningConditions();
+        for (const fight::Condition& condition : running) {
             auto* item =
                 new QListWidgetItem(ui::Translator::text(fight::describeCondition(condition, m_panel, fight)), m_list);
             item->setData(IdRole, condition.id);
@@ -196,6 +205,8 @@ void ConditionDialog::refresh()
     {
         const QSignalBlocker blocker(m_clock);
         m_clock->clear();
+        if (several)
+            m_clock->addItem(translated(storage::texts::EachOwnTurns), -1);
         for (int index = 0; index < fight::PanelCount; ++index)
             if (fight.panels[std::size_t(index)].hasName())
                 m_clock->addItem(fight::combatantName(fight, index), index);
@@ -204,8 +215,15 @@ void ConditionDialog::refresh()
     const bool chosen = selectedId().has_value();
     m_change->setEnabled(chosen);
     m_remove->setEnabled(chosen);
-    setWindowTitle(ui::Translator::text(
-        storage::Message(storage::texts::ConditionsTitle).arg(fight::combatantName(fight, m_panel))));
+    setWindowTitle(ui::Translator::text(storage::Message(storage::texts::ConditionsTitle).arg(names())));
+}
+
+QString ConditionDialog::names() const
+{
+    QStringList names;
+    for (const int panel : m_panels)
+        names.append(fight::combatantName(m_controller.fight(), panel));
+    return names.join(QStringLiteral(", "));
 }
 
 std::optional<int> ConditionDialog::selectedId() const
@@ -253,7 +271,7 @@ void ConditionDialog::add()
     const Given condition = given();
     if (condition.condition.text.isEmpty())
         return;
-    if (m_controller.addCondition(m_panel, condition.condition) != 0) {
+    if (m_controller.addCondition(m_panels, condition.condition) != 0) {
         m_text->setEditText(QString());
         putTexts();
         refresh();

@@ -24,9 +24,12 @@ class ConditionDialog : public QDialog {
 public:
     ConditionDialog(QWidget* board, fight::FightController& controller);
 
-    // Opens the window for the panel's combatant, in front.
+    // Opens the window for the panel's combatant, in front; for several (the selected panels), a condition given
+    // goes to each of them, counting each one's own turns unless another panel is chosen.
     void openFor(int panel);
+    void openFor(const QList<int>& panels);
     int panel() const { return m_panel; }
+    const QList<int>& panels() const { return m_panels; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -36,6 +39,8 @@ private:
     // The conditions and the panels as the fight stands; the window closes when its combatant has left.
     void refresh();
     void fillFieldsFromSelection();
+    // The combatants the window is for, as their names read.
+    QString names() const;
     std::optional<int> selectedId() const;
     void add();
     void change();
@@ -44,7 +49,8 @@ private:
     Given given() const;
 
     fight::FightController& m_controller;
-    int m_panel = -1;
+    int m_panel = -1; // the first of m_panels
+    QList<int> m_panels;
     QListWidget* m_list = nullptr;
     QLabel* m_textLabel = nullptr;
     QComboBox* m_text = nullptr;

@@ -158,6 +158,18 @@ std::optional<int> CreatureBox::typedEntry()
     return m_names->completionOf(typed);
 }
 
+int CreatureBox::entryForEnter()
+{
+    if (const std::optional<int> typed = typedEntry())
+        return *typed;
+    return currentIndex() > 0 && lineEdit() && lineEdit()->text() == itemText(currentIndex()) ? currentIndex() : -1;
+}
+
+int CreatureBox::entryCompleting(QStringView typed) const
+{
+    return m_names ? m_names->completionOf(typed) : -1;
+}
+
 void CreatureBox::changeEvent(QEvent* event)
 {
     // QComboBox would build the list to hand it the new font; a list built later takes the box's font then. The

@@ -29,6 +29,11 @@ public:
     // Offers names, which other boxes may share; use this instead of setModel().
     void setNames(CreatureNames* names);
 
+    // The entry Enter would pick now: the one picked, or the one the typed text completes to; -1 for none.
+    int entryForEnter();
+    // The entry a text completes to as if it had been typed; -1 when it names none.
+    int entryCompleting(QStringView typed) const;
+
     // The open list is at least this wide, and wider than the box.
     static constexpr int PopupMinimumWidth = 250;
 

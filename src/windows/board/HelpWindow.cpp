@@ -57,7 +57,7 @@ void HelpWindow::putTexts()
     m_actions.translate();
     const QList<QAction*>& listed = m_actions.listed();
     for (qsizetype i = 0; i < listed.size(); ++i) {
-        const QString keys = BoardActions::keysText(listed.at(i));
+        const QString keys = m_actions.keysText(listed.at(i));
         const QString does = listed.at(i)->text();
         m_keyLabels.at(i)->setText(keys);
         m_doesLabels.at(i)->setText(does);

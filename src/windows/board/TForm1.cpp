@@ -148,6 +148,16 @@ void TForm1::finishControls()
 {
     m_controls.rebuild(this);
     nameControlsForScreenReaders();
+    // Ctrl+click anywhere on a panel but its arrows selects it.
+    for (int row = 1; row <= board::RowCount; ++row) {
+        for (int column = 1; column <= board::ColumnCount; ++column) {
+            QWidget* panel = findControl(board::panelName(row, column));
+            panel->installEventFilter(this);
+            for (QWidget* child : panel->findChildren<QWidget*>())
+                if (!qobject_cast<ArrowButton*>(child))
+                    child->installEventFilter(this);
+        }
+    }
 }
 
 void TForm1::finishBuilding()
@@ -160,6 +170,15 @@ void TForm1::finishBuilding()
         const int key = event.key();
         const Qt::KeyboardModifiers modifiers = event.modifiers();
         ui::guarded(this, [this, key, modifiers] { FormKeyDown(key, modifiers); });
+        // Enter on "3 Ork" in a creature box brings three of them.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::KeypadModifier) && isVisible() &&
+            m_controller->isBegun()) {
+            bool filled = false;
+            if (CreatureBox* box = focusedCreatureBox())
+                ui::guarded(this, [this, box, &filled] { filled = fillByCount(box); });
+            if (filled)
+                return true;
+        }
         QAction* action = m_actions->actionFor(event);
         if (!action || !action->isEnabled() || !isVisible() || fieldKeepsKey(action))
             return false;
@@ -436,7 +455,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             ui::guarded(this, [this] { keepFrameOnScreen(); });
         return QWidget::eventFilter(watched, event);
     }
-    // Otherwise installed on the creature boxes only.
+    // Otherwise on the panels and their controls: a Ctrl+click selects the panel.
+    bool selected = false;
+    ui::guarded(this, [this, watched, event, &selected] { selected = selectsByClick(watched, event); });
+    if (selected)
+        return true;
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QComboBox*>(watched))
             ui::guarded(this, [this, box] { ComboBox_1_1Enter(box); });

@@ -11,6 +11,7 @@
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
 #include "windows/board/ConditionDialog.h"
+#include "windows/board/DamageDialog.h"
 #include "windows/board/HelpWindow.h"
 
 #include <QColor>
@@ -30,6 +31,7 @@
 
 class BoardActions;
 class PanelBadge;
+class CreatureBox;
 class CreatureNames;
 class TurnMark;
 class QAction;
@@ -133,6 +135,13 @@ public:
     ConditionDialog* conditionDialog() const { return m_conditions; }
     // The panel (0 to 23) whose control has the focus; -1 when none has.
     int focusedPanel() const;
+    // The panels selected (Ctrl+click, Ctrl+Space), each a bit; a damage or a condition goes to all of them.
+    quint32 selectedPanels() const { return m_selected; }
+    void toggleSelected(int panel);
+    void clearSelection();
+    // Ctrl+H: damage or healing for the selected combatants, or the one with the focus.
+    void showDamage();
+    DamageDialog* damageDialog() const { return m_damage; }
     // Puts the focus into a panel's name field or creature box, the board in front.
     void focusPanel(int panel);
 
@@ -208,6 +217,16 @@ private:
     // What a step of the turn brought, shown for a moment by the acting panel.
     static constexpr int NoticeMilliseconds = 3000;
     void showTurnNotice(const fight::FightController::TurnNotice& notice);
+    // The combatants a command is for: the selected ones, or the one with the focus, or the acting one.
+    QList<int> commandPanels() const;
+    // A creature into this box's panel and the next empty panels of its kind (Shift+Enter, "3 Ork" and Enter).
+    bool fillSeveral(CreatureBox* box, int entry, int count);
+    // Enter in a creature box holding a count and a name ("3 Ork"): true when it filled panels.
+    bool fillByCount(CreatureBox* box);
+    // The creature box with the focus, when one has it.
+    CreatureBox* focusedCreatureBox() const;
+    // Ctrl+click on a panel (not on its arrows) selects it.
+    bool selectsByClick(QObject* watched, QEvent* event);
     // What a screen reader and the tooltip say of a panel beyond its name: its turn, conditions, acted or waiting.
     QString fightDescription(int panel) const;
     // The panel's colours as the board's scheme gives them, and quieter for one that has acted this round.
@@ -232,6 +251,10 @@ private:
     QHash<const QLineEdit*, FieldPlace> m_fieldPlaces;
     QPointer<HelpWindow> m_help;
     QPointer<ConditionDialog> m_conditions;
+    QPointer<DamageDialog> m_damage;
+    quint32 m_selected = 0;
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_copyBadges{};
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_selectedBadges{};
     std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_conditionBadges{};
     std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_waitingBadges{};
     std::array<QColor, board::RowCount * board::ColumnCount> m_schemeColours{};

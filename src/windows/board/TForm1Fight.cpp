@@ -11,6 +11,7 @@
 #include "ui/Errors.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
+#include "windows/board/ArrowButton.h"
 #include "windows/board/BoardActions.h"
 #include "windows/board/ConditionDialog.h"
 #include "windows/board/CreatureBox.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolTip>
 
 using board::Value;
@@ -65,6 +68,25 @@ void TForm1::createActions()
         commitTyping();
         showConditions();
     });
+    on(Id::Select, [this] { toggleSelected(focusedPanel()); });
+    on(Id::ClearSelection, [this] { clearSelection(); });
+    on(Id::Damage, [this] {
+        commitTyping();
+        showDamage();
+    });
+    on(Id::FillSeveral, [this] {
+        CreatureBox* box = focusedCreatureBox();
+        const int entry = box ? box->entryForEnter() : -1;
+        if (entry <= 0)
+            return;
+        const std::optional<QString> answer = ui::Dialogs::current().inputText(
+            this, ui::Translator::text(storage::Message(storage::texts::FillTitle)),
+            ui::Translator::text(storage::Message(storage::texts::FillPrompt).arg(box->itemText(entry))));
+        bool ok = false;
+        const int count = answer ? storage::trimmedText(*answer).toInt(&ok) : 0;
+        if (ok && count >= 1)
+            fillSeveral(box, entry, std::min(count, fight::PanelCount));
+    });
     on(Id::Overview, [this] {
         if (m_context.toggleOverview)
             m_context.toggleOverview();
@@ -100,21 +122,133 @@ void TForm1::focusPanel(int panel)
         target->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::showConditions()
+QList<int> TForm1::commandPanels() const
 {
-    // The combatant with the focus, or the one whose turn it is.
+    // The selected combatants; else the one with the focus; else the one whose turn it is.
+    QList<int> panels;
+    for (int panel = 0; panel < fight::PanelCount; ++panel)
+        if ((m_selected >> panel) & 1U && fight().panels[std::size_t(panel)].hasName())
+            panels.append(panel);
+    if (!panels.isEmpty())
+        return panels;
     int panel = focusedPanel();
     if (panel < 0 || !fight().panels[std::size_t(panel)].hasName())
         panel = fight().turn.isMarked() ? fight().turn.panel : -1;
-    if (panel < 0)
+    return panel < 0 ? QList<int>() : QList<int>{panel};
+}
+
+void TForm1::showConditions()
+{
+    const QList<int> panels = commandPanels();
+    if (panels.isEmpty())
         return;
     if (!m_conditions)
         m_conditions = new ConditionDialog(this, *m_controller);
-    m_conditions->openFor(panel);
+    m_conditions->openFor(panels);
+}
+
+void TForm1::showDamage()
+{
+    const QList<int> panels = commandPanels();
+    if (panels.isEmpty())
+        return;
+    if (!m_damage)
+        m_damage = new DamageDialog(this, *m_controller);
+    m_damage->openFor(panels);
+}
+
+void TForm1::toggleSelected(int panel)
+{
+    if (panel < 0 || panel >= fight::PanelCount)
+        return;
+    m_selected ^= 1U << panel;
+    showTurn();
+}
+
+void TForm1::clearSelection()
+{
+    if (m_selected == 0)
+        return;
+    m_selected = 0;
+    showTurn();
+}
+
+CreatureBox* TForm1::focusedCreatureBox() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->parentWidget())
+        focus = popup->parentWidget();
+    for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget())
+        if (auto* box = qobject_cast<CreatureBox*>(widget))
+            return box;
+    return nullptr;
+}
+
+bool TForm1::fillSeveral(CreatureBox* box, int entry, int count)
+{
+    const int column = ui::tagOf(box);
+    const int row = ui::tagOf(box->parentWidget());
+    box->hidePopup();
+    // The creature as a pick puts it on its panel, then into the others: one step for all of them.
+    box->setCurrentIndex(entry);
+    box->setEditText(box->itemText(entry));
+    ComboBox_3_1Change(box);
+    const int filled = m_controller->fillSeveral(fight::Snapshot::indexOf(row, column), readPanel(row, column), count);
+    if (filled < count)
+        ui::Dialogs::current().message(
+            this, ui::Translator::text(
+                      storage::Message(storage::texts::FillTooFew).arg(filled).arg(count).arg(box->itemText(entry))));
+    return filled > 0;
+}
+
+bool TForm1::fillByCount(CreatureBox* box)
+{
+    // "3 Ork": a count, then a name that picks a creature, where the whole text names none.
+    const QString text = box->lineEdit() ? box->lineEdit()->text() : QString();
+    static const QRegularExpression countAndName(QStringLiteral("^\\s*(\\d{1,2})\\s+(\\S.*)$"));
+    const QRegularExpressionMatch match = countAndName.match(text);
+    if (!match.hasMatch() || box->entryCompleting(text) > 0)
+        return false;
+    const int count = match.captured(1).toInt();
+    const int entry = box->entryCompleting(storage::trimmedText(match.captured(2)));
+    if (count < 1 || entry <= 0)
+        return false;
+    return fillSeveral(box, entry, std::min(count, fight::PanelCount));
+}
+
+bool TForm1::selectsByClick(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !m_controller->isBegun())
+        return false;
+    const auto* press = static_cast<const QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton || !press->modifiers().testFlag(Qt::ControlModifier) ||
+        qobject_cast<ArrowButton*>(watched))
+        return false;
+    // The panel the click landed in; an arrow keeps its own click, Ctrl or not.
+    for (auto* widget = qobject_cast<QWidget*>(watched); widget && widget != this; widget = widget->parentWidget()) {
+        if (qobject_cast<ArrowButton*>(widget))
+            return false;
+        for (int panel = 0; panel < fight::PanelCount; ++panel) {
+            if (widget->objectName() ==
+                board::panelName(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel))) {
+                toggleSelected(panel);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool TForm1::fieldKeepsKey(const QAction* action) const
 {
+    // Esc closes an open list first, and means nothing to the board while nothing is selected.
+    if (action == m_actions->action(Id::ClearSelection))
+        return m_selected == 0 || QApplication::activePopupWidget();
+    // Shift+Enter is the board's in a creature box that would pick a creature on Enter; elsewhere the field's.
+    if (action == m_actions->action(Id::FillSeveral)) {
+        CreatureBox* box = focusedCreatureBox();
+        return !box || box->entryForEnter() <= 0;
+    }
     // Typing not yet finished is the field's own to undo and redo first, as a line edit does.
     if (action == m_actions->action(Id::Undo))
         return holdsUnfinishedTyping();
@@ -330,10 +464,19 @@ void TForm1::showTurn()
         QWidget* frame = panelAt(panel);
         auto& conditionBadge = m_conditionBadges[std::size_t(panel)];
         auto& waitingBadge = m_waitingBadges[std::size_t(panel)];
+        auto& copyBadge = m_copyBadges[std::size_t(panel)];
+        auto& selectedBadge = m_selectedBadges[std::size_t(panel)];
         if (!conditionBadge) {
             conditionBadge = new PanelBadge(PanelBadge::Kind::Conditions, frame);
             waitingBadge = new PanelBadge(PanelBadge::Kind::Waiting, frame);
+            copyBadge = new PanelBadge(PanelBadge::Kind::Copy, frame);
+            selectedBadge = new PanelBadge(PanelBadge::Kind::Selected, frame);
         }
+        const int copy = fight::shownCopyNumber(now, panel);
+        const QString copyText = copy > 0 ? fight::combatantName(now, panel) : QString();
+        copyBadge->showNumber(copy, copyText, copyText);
+        const QString selected = ui::Translator::text(storage::Message(storage::texts::Selected));
+        selectedBadge->showNumber((m_selected >> panel) & 1U ? 1 : 0, selected, selected);
         const QString description = fightDescription(panel);
         const QList<fight::Condition> running = now.panels[std::size_t(panel)].runningConditions();
         QStringList conditions;
@@ -360,6 +503,11 @@ QString TForm1::fightDescription(int panel) const
     namespace texts = storage::texts;
     const fight::Snapshot& now = fight();
     QStringList parts;
+    // A copy is told apart by its number: "Ork 2".
+    if (fight::shownCopyNumber(now, panel) > 0)
+        parts.append(fight::combatantName(now, panel));
+    if ((m_selected >> panel) & 1U)
+        parts.append(ui::Translator::text(storage::Message(texts::Selected)));
     if (now.turn.isMarked() && now.turn.panel == panel)
         parts.append(ui::Translator::text(storage::Message(texts::CurrentTurn).arg(now.turn.round)));
     if (const qsizetype line = now.progress.waiting.indexOf(panel); line >= 0)

@@ -463,32 +463,44 @@ void TestFightKeeping::helpListsTheKeys_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("English") << u"en"_s
-                             << QStringList{
-                                    u"Ctrl+S: Colours and bestiary download"_s,
-                                    u"Ctrl+I: Save and change boards"_s,
-                                    u"Ctrl+Z: Undo the last change"_s,
-                                    u"Ctrl+Y, Ctrl+Shift+Z: Redo the change undone last"_s,
-                                    u"Ctrl+R: Bring back the last fight of this board"_s,
-                                    u"Ctrl+N: The turn passes to the next combatant"_s,
-                                    u"Ctrl+Shift+N: The turn goes back to the one before"_s,
-                                    u"Ctrl+D: The acting combatant waits; a waiting one with the focus acts now"_s,
-                                    u"Ctrl+E: Conditions of the combatant with the focus, or of the acting one"_s,
-                                    u"Ctrl+O: The fight's overview and log, beside the board"_s,
-                                    u"F1: This list of keys"_s};
-    QTest::newRow("German") << u"de"_s
-                            << QStringList{
-                                   u"Strg+S: Farben und Download des Bestiariums"_s,
-                                   u"Strg+I: Speichern und Spielbrett wechseln"_s,
-                                   u"Strg+Z: Letzte Änderung zurücknehmen"_s,
-                                   u"Strg+Y, Strg+Umschalt+Z: Zurückgenommene Änderung wiederholen"_s,
-                                   u"Strg+R: Letzten Kampf dieses Spielbretts zurückholen"_s,
-                                   u"Strg+N: Der nächste Kämpfer ist am Zug"_s,
-                                   u"Strg+Umschalt+N: Der Zug geht zurück an den vorigen"_s,
-                                   u"Strg+D: Der Kämpfer am Zug wartet; ein wartender mit dem Fokus handelt jetzt"_s,
-                                   u"Strg+E: Zustände des Kämpfers mit dem Fokus, sonst des handelnden"_s,
-                                   u"Strg+O: Übersicht und Protokoll des Kampfes neben dem Spielbrett"_s,
-                                   u"F1: Diese Liste der Tasten"_s};
+    QTest::newRow("English")
+        << u"en"_s
+        << QStringList{
+               u"Ctrl+S: Colours and bestiary download"_s,
+               u"Ctrl+I: Save and change boards"_s,
+               u"Ctrl+Z: Undo the last change"_s,
+               u"Ctrl+Y, Ctrl+Shift+Z: Redo the change undone last"_s,
+               u"Ctrl+R: Bring back the last fight of this board"_s,
+               u"Ctrl+N: The turn passes to the next combatant"_s,
+               u"Ctrl+Shift+N: The turn goes back to the one before"_s,
+               u"Ctrl+D: The acting combatant waits; a waiting one with the focus acts now"_s,
+               u"Ctrl+E: Conditions of the combatant with the focus, or of the acting one"_s,
+               u"Ctrl+Space: Selects the combatant with the focus, or unselects it"_s,
+               u"Ctrl+Click: Selects the combatant clicked, or unselects it"_s,
+               u"Esc: Unselects every combatant"_s,
+               u"Ctrl+H: Damage or healing for the selected combatants, or the one with the focus"_s,
+               u"Shift+Return: In a creature box: the creature into several empty panels of its kind (or type \"3 Ork\")"_s,
+               u"Ctrl+O: The fight's overview and log, beside the board"_s,
+               u"F1: This list of keys"_s};
+    QTest::newRow("German")
+        << u"de"_s
+        << QStringList{
+               u"Strg+S: Farben und Download des Bestiariums"_s,
+               u"Strg+I: Speichern und Spielbrett wechseln"_s,
+               u"Strg+Z: Letzte Änderung zurücknehmen"_s,
+               u"Strg+Y, Strg+Umschalt+Z: Zurückgenommene Änderung wiederholen"_s,
+               u"Strg+R: Letzten Kampf dieses Spielbretts zurückholen"_s,
+               u"Strg+N: Der nächste Kämpfer ist am Zug"_s,
+               u"Strg+Umschalt+N: Der Zug geht zurück an den vorigen"_s,
+               u"Strg+D: Der Kämpfer am Zug wartet; ein wartender mit dem Fokus handelt jetzt"_s,
+               u"Strg+E: Zustände des Kämpfers mit dem Fokus, sonst des handelnden"_s,
+               u"Strg+Leertaste: Wählt den Kämpfer mit dem Fokus aus oder ab"_s,
+               u"Strg+Klick: Wählt den angeklickten Kämpfer aus oder ab"_s,
+               u"Esc: Hebt die Auswahl aller Kämpfer auf"_s,
+               u"Strg+H: Schaden oder Heilung für die ausgewählten Kämpfer oder den mit dem Fokus"_s,
+               u"Umschalt+Eingabe: In einer Kreaturenliste: die Kreatur auf mehrere freie Plätze ihrer Art (oder „3 Ork“ tippen)"_s,
+               u"Strg+O: Übersicht und Protokoll des Kampfes neben dem Spielbrett"_s,
+               u"F1: Diese Liste der Tasten"_s};
 }
 
 // F1 on the board opens a window that lists every key of the board and what it does, in the interface language,
