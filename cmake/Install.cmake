@@ -8,6 +8,8 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 install(TARGETS vitrack RUNTIME DESTINATION .)
+# The download module beside the executable, where the program opens it when a download starts.
+install(TARGETS vitrack_download LIBRARY DESTINATION .)
 # Translations belong to the program: an update brings the newest.
 install(FILES
     ${PROJECT_SOURCE_DIR}/data/languages/vitrack.de.po

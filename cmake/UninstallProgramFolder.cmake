@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPREFIX=<program folder> -P UninstallProgramFolder.cmake
-# Removes what an install put there that belongs to the program: the executable, the shipped translations, the
-# menu entry and the icon. The user's boards, bestiaries, settings and own translations stay.
+# Removes what an install put there that belongs to the program: the executable and its download module, the
+# shipped translations, the menu entry and the icon. The user's boards, bestiaries, settings and own translations
+# stay.
 if(NOT PREFIX)
     message(FATAL_ERROR "PREFIX is not set")
 endif()
@@ -12,6 +13,7 @@ else()
 endif()
 foreach(path IN ITEMS
         "${PREFIX}/vitrack"
+        "${PREFIX}/vitrack-download.so"
         "${PREFIX}/languages/vitrack.de.po"
         "${PREFIX}/languages/vitrack.en.po"
         "${data_home}/applications/vitrack.desktop"

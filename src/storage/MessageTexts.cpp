@@ -26,7 +26,7 @@ QList<QString> all()
         DoesSetup,          KeyChangeBoard,   DoesChangeBoard,    KeyUndo,
         DoesUndo,           KeyRedo,          DoesRedo,           KeyRestore,
         DoesRestore,        KeyHelp,          DoesHelp,           BoardListKeys,
-        NewBoardKey,        DeleteBoardKey,
+        NewBoardKey,        DeleteBoardKey,   NoDownloadModule,
     };
     for (const int error : translatedSystemErrors())
         texts.append(systemReason(error).source());

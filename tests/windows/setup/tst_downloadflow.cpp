@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -84,6 +83,7 @@ private Q_SLOTS:
     void fullDiskIsAFailedDownload();
     void textsAreReadWhenShown();
     void otherWindowsTakeNoInput();
+    void missingModuleLeavesEverything();
 
 private:
     // The context of one click, with the board file at ini/Board.ini.
@@ -92,8 +92,6 @@ private:
     void writeBoard(const QString& extraLines);
     int allRequests() const;
 
-    // Where the download takes its proxy setting from (none), new for every test.
-    std::unique_ptr<QNetworkAccessManager> m_network;
     TestHttpServer m_http;
     TestHttpServer m_https{TestHttpServer::serverTls(u"loopback"_s)};
     TestHttpServer m_otherHost{TestHttpServer::serverTls(u"other-host"_s)};
@@ -109,6 +107,8 @@ private:
 
 void TestDownloadFlow::initTestCase()
 {
+    clearProxyEnvironment();
+    useBuiltDownloadModule();
     QVERIFY(m_http.listen());
     QVERIFY(m_https.listen());
     QVERIFY(m_otherHost.listen());
@@ -133,6 +133,7 @@ void TestDownloadFlow::initTestCase()
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/cut-gzip.csv", TestHttpServer::cutGzip());
+    m_http.setResponse("/gzip.csv", TestHttpServer::encoded("Ork;12\nGoblin;7", "gzip"));
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
         lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";
@@ -147,8 +148,6 @@ void TestDownloadFlow::initTestCase()
 
 void TestDownloadFlow::init()
 {
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_network->setProxy(QNetworkProxy::NoProxy);
     m_folder = std::make_unique<TestFolder>();
     m_folder->makeWorkingFolders();
     m_folder->write(u"csv/Vitrack.csv"_s, OldList);
@@ -163,7 +162,6 @@ void TestDownloadFlow::cleanup()
 {
     m_board.close();
     m_folder.reset();
-    m_network.reset();
     QVERIFY(!ui::isWaitCursorShown());
 }
 
@@ -201,10 +199,9 @@ appearance::DownloadFlowContext TestDownloadFlow::context(const QString& address
     c.emptyListMessage = [this] { return m_empty; };
     c.failureMessage = [this] { return m_failure; };
     c.reload = [this] { ++m_reloads; };
-    c.network = m_network.get();
     c.options.transferTimeoutMs = 3000;
     c.options.maxBytes = 4096;
-    c.options.sslConfiguration = TestHttpServer::clientTrusting(u"loopback"_s);
+    c.options.trustedCertificates = TestHttpServer::clientTrusting(u"loopback"_s);
     c.makeProgress = [](QWidget*) { return std::make_unique<FakeProgress>(false); };
     return c;
 }
@@ -312,6 +309,8 @@ void TestDownloadFlow::download_data()
     QTest::newRow("chunk size no number after 100 of 300 lines")
         << u"%HTTP%/cut-chunked.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
         << QByteArray() << true;
+    QTest::newRow("gzip list") << u"%HTTP%/gzip.csv"_s << QString() << loopback << csv << false << D::Stored << question
+                               << vitrack << lfStored << true;
     QTest::newRow("chunked list") << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored
                                   << question << vitrack << lfStored << true;
     QTest::newRow("CSV Filename absolute") << u"%HTTP%/lf.csv"_s << u"CSV Filename=/tmp/Vitrack.csv"_s << loopback
@@ -357,9 +356,9 @@ void TestDownloadFlow::download()
     appearance::DownloadFlowContext c = context(address);
     if (address.contains(u"stall"_s))
         c.options.transferTimeoutMs = 300;
-    c.options.sslConfiguration.reset();
+    c.options.trustedCertificates.reset();
     if (!trust.isEmpty())
-        c.options.sslConfiguration = TestHttpServer::clientTrusting(trust);
+        c.options.trustedCertificates = TestHttpServer::clientTrusting(trust);
     QCOMPARE(appearance::runBestiaryDownload(c), outcome);
 
     QStringList seen;
@@ -499,6 +498,29 @@ void TestDownloadFlow::otherWindowsTakeNoInput()
     QCOMPARE(clicks, 0);
     click();
     QCOMPARE(clicks, 1);
+}
+
+// Without the download module the user is told which file is missing; nothing is sent, shown or written beside
+// that, and the wait cursor goes.
+void TestDownloadFlow::missingModuleLeavesEverything()
+{
+    const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+    const QString missing = m_folder->filePath(u"vitrack-download.so"_s);
+    QFile::remove(missing);
+    appearance::downloadModule::setPath(missing);
+    const auto restore = qScopeGuard([] { useBuiltDownloadModule(); });
+    const int requestsBefore = allRequests();
+    FakeDialogs dialogs;
+    dialogs.answers.enqueue(true);
+    QCOMPARE(appearance::runBestiaryDownload(context(u"%HTTP%/crlf.csv"_s)), DownloadOutcome::NoModule);
+    QCOMPARE(dialogs.texts(u"message"_s),
+             QStringList{u"The download cannot start: its program file \"%1\" is missing or cannot be loaded. "
+                         "Installing Vitrack again brings it back."_s.arg(missing)});
+    QVERIFY(dialogs.shown.constFirst().waitCursorShown);
+    QCOMPARE(dialogs.texts(u"confirm"_s), QStringList());
+    QCOMPARE(allRequests(), requestsBefore);
+    QCOMPARE(m_reloads, 0);
+    QCOMPARE(snapshot(m_folder->path()), before);
 }
 
 QTEST_MAIN(TestDownloadFlow)
