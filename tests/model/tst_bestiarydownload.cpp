@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/bestiary/BestiarySettings.h"
 #include "model/download/BestiaryDownload.h"
 #include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void lineEnds();
     void blank_data();
     void blank();
+    void noBestiary_data();
+    void noBestiary();
     void address_data();
     void address();
     void targetPath_data();
@@ -210,6 +213,41 @@ void TestBestiaryDownload::blank()
     QFETCH(QByteArray, text);
     QFETCH(bool, blank);
     QCOMPARE(appearance::isBlank(text), blank);
+}
+
+// An answer is no bestiary when it says it is a page of HTML, whatever it holds, or when no line of it gives a
+// creature with the board's columns; any other type with such a line is one.
+void TestBestiaryDownload::noBestiary_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+    const QByteArray list = "NSC;Bauer Alwin;18;8;9;;8;;\r\n";
+    QTest::newRow("no type") << QByteArray() << list << false;
+    QTest::newRow("text/csv") << QByteArray("text/csv; charset=utf-8") << list << false;
+    QTest::newRow("text/plain") << QByteArray("text/plain") << list << false;
+    QTest::newRow("octet stream") << QByteArray("application/octet-stream") << list << false;
+    QTest::newRow("text/html") << QByteArray("text/html") << list << true;
+    QTest::newRow("text/html, upper case, parameters") << QByteArray(" Text/HTML ;charset=UTF-8") << list << true;
+    QTest::newRow("XHTML") << QByteArray("application/xhtml+xml") << list << true;
+    QTest::newRow("text/htmlx is no HTML") << QByteArray("text/htmlx") << list << false;
+    QTest::newRow("prose") << QByteArray("text/plain") << QByteArray("Bitte melden Sie sich an.\r\n") << true;
+    QTest::newRow("comments and head line")
+        << QByteArray() << QByteArray("# NSC;A;1;1;1;1;1;1;1\r\nName;HP\r\n") << true;
+    QTest::newRow("too few cells") << QByteArray() << QByteArray("NSC;Bauer Alwin;18;8;9\r\n") << true;
+    QTest::newRow("no name") << QByteArray() << QByteArray("NSC; ;18;8;9;;8;;\r\n") << true;
+    QTest::newRow("one row among prose") << QByteArray() << "Willkommen\r\n" + list << false;
+}
+
+void TestBestiaryDownload::noBestiary()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    const std::optional<QString> reason = appearance::whyNoBestiary(contentType, text, board::BestiarySettings());
+    QCOMPARE(reason.has_value(), refused);
+    if (reason)
+        QVERIFY(!reason->isEmpty());
 }
 
 // Only absolute http and https addresses with a host are fetched.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/download/BestiaryDownload.h"
 
+#include "model/bestiary/Bestiary.h"
 #include "model/bestiary/BestiarySettings.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
@@ -49,6 +50,20 @@ bool isBlank(const QByteArray& text)
         if (static_cast<unsigned char>(c) > 32)
             return false;
     return true;
+}
+
+std::optional<QString> whyNoBestiary(QByteArrayView contentType, QByteArrayView text,
+                                     const board::BestiarySettings& settings)
+{
+    const qsizetype parameters = contentType.indexOf(';');
+    const QByteArray mediaType =
+        (parameters < 0 ? contentType : contentType.first(parameters)).trimmed().toByteArray().toLower();
+    if (mediaType == "text/html" || mediaType == "application/xhtml+xml")
+        return QStringLiteral("The answer is a page of HTML (%1), no bestiary").arg(QString::fromLatin1(mediaType));
+    const board::Bestiary bestiary = board::Bestiary::parse(text, settings);
+    if (bestiary.npcs.isEmpty() && bestiary.monsters.isEmpty())
+        return QStringLiteral("No line of the answer gives a creature with the board's columns");
+    return std::nullopt;
 }
 
 std::optional<QUrl> downloadUrl(const QString& address)

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
+
+namespace board {
+struct BestiarySettings;
+}
 
 namespace appearance {
 
@@ -17,6 +22,12 @@ QByteArray withCrLfLineEnds(const QByteArray& body);
 
 // True when text holds nothing but characters with codes 0 to 32.
 bool isBlank(const QByteArray& text);
+
+// Why an answer received whole is no bestiary, or nullopt when it is one: a page of HTML (Content-Type text/html
+// or application/xhtml+xml; a login page, a captive portal, an error page answered with status 200), or text in
+// which no line gives a creature with the board's columns. Such an answer never replaces the bestiary.
+std::optional<QString> whyNoBestiary(QByteArrayView contentType, QByteArrayView text,
+                                     const board::BestiarySettings& settings);
 
 // The address to fetch, or nullopt when it is not an absolute http or https address with a host.
 std::optional<QUrl> downloadUrl(const QString& address);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/setup/DownloadFlow.h"
 
+#include "model/bestiary/BestiarySettings.h"
 #include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
@@ -142,6 +143,10 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
             ui::Dialogs::current().message(context.parent, textOf(context.emptyListMessage));
             return DownloadOutcome::EmptyList;
         }
+        // A login page or a captive portal answers with status 200 too: it must never take the bestiary's place.
+        if (const std::optional<QString> reason =
+                whyNoBestiary(fetched.contentType, text, board::BestiarySettings::fromBoardFile(*context.boardFile)))
+            throw storage::Error(*reason);
 
         const QString fileName =
             context.boardFile->readString(keys::CsvSection, keys::CsvFilename, keys::DefaultCsvFilename);

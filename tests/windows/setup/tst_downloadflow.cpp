@@ -134,6 +134,18 @@ void TestDownloadFlow::initTestCase()
     m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/cut-gzip.csv", TestHttpServer::cutGzip());
     m_http.setResponse("/gzip.csv", TestHttpServer::encoded("Ork;12\nGoblin;7", "gzip"));
+    TestHttpServer::Response login = TestHttpServer::ok("<!DOCTYPE html>\n<html><head><title>Anmelden</title></head>\n"
+                                                        "<body><form>Ork;12</form></body></html>\n");
+    login.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("Text/HTML; charset=utf-8")));
+    m_http.setResponse("/login.csv", login);
+    TestHttpServer::Response xhtml = TestHttpServer::ok("<html xmlns=\"http://www.w3.org/1999/xhtml\">Ork;12</html>\n");
+    xhtml.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xhtml+xml")));
+    m_http.setResponse("/portal.csv", xhtml);
+    TestHttpServer::Response csv = TestHttpServer::ok("Ork;12\nGoblin;7");
+    csv.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/csv; charset=utf-8")));
+    m_http.setResponse("/typed.csv", csv);
+    m_http.setResponse("/no-rows.csv", TestHttpServer::ok("Willkommen im Hotel-WLAN\nBitte melden Sie sich an\n"));
+    m_http.setResponse("/comments.csv", TestHttpServer::ok("# Ork;12\nName;HP\n"));
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
         lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";
@@ -171,6 +183,10 @@ void TestDownloadFlow::writeBoard(const QString& extraLines)
                        "HTTP URL NEW CSV LIST=http://127.0.0.1/list.csv\r\n";
     for (const QString& line : extraLines.split(u'|', Qt::SkipEmptyParts))
         board += line.toUtf8() + "\r\n";
+    // Unless said above (the first key counts), the board reads the name from the first column and every value
+    // from the second, so that the short lists served here ("Ork;12") are bestiaries it takes.
+    board += "Name=0\r\nLebenskraft=1\r\nAbwehr=1\r\nSchlagen=1\r\nSchiessen=1\r\nInitiative=1\r\nZauber=1\r\n"
+             "Zielzauber=1\r\n";
     m_folder->write(u"ini/Board.ini"_s, board);
     m_board.open(m_folder->filePath(u"ini/Board.ini"_s));
 }
@@ -318,6 +334,20 @@ void TestDownloadFlow::download_data()
     QTest::newRow("CSV Filename of another list")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=Neue Liste.csv"_s << loopback << csv << true << D::Activated << question
         << u"csv/Neue Liste.csv"_s << lfStored << true;
+    QTest::newRow("HTML page with status 200") << u"%HTTP%/login.csv"_s << QString() << loopback << csv << false
+                                               << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("XHTML page with status 200") << u"%HTTP%/portal.csv"_s << QString() << loopback << csv << false
+                                                << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("text without a row the board takes")
+        << u"%HTTP%/no-rows.csv"_s << QString() << loopback << csv << false << D::Failed << failure << QString()
+        << QByteArray() << true;
+    QTest::newRow("comment and head line only") << u"%HTTP%/comments.csv"_s << QString() << loopback << csv << false
+                                                << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("rows of too few cells for the board's columns")
+        << u"%HTTP%/lf.csv"_s << u"Zielzauber=8"_s << loopback << csv << false << D::Failed << failure << QString()
+        << QByteArray() << true;
+    QTest::newRow("list sent as text/csv") << u"%HTTP%/typed.csv"_s << QString() << loopback << csv << false
+                                           << D::Stored << question << vitrack << lfStored << true;
     QTest::newRow("stalled server times out") << u"%HTTP%/stall.csv"_s << QString() << loopback << csv << true
                                               << D::Failed << failure << QString() << QByteArray() << true;
     QTest::newRow("body over the limit") << u"%HTTP%/big.csv"_s << QString() << loopback << csv << true << D::Failed

@@ -78,6 +78,11 @@ void TestDownloadWindows::initTestCase()
     m_server.setResponse("/lists/Neu.csv", TestHttpServer::ok(NewList));
     m_server.setResponse("/lists/Leer.csv", TestHttpServer::ok("\r\n \r\n"));
     m_server.setResponse("/lists/Fehlt.csv", TestHttpServer::status(404));
+    // A captive portal's login page, answered with status 200 for any address.
+    TestHttpServer::Response portal = TestHttpServer::ok("<!DOCTYPE html>\n<html><body><script>var a=1;b=2;c=3;d=4;"
+                                                         "e=5;f=6;g=7;h=8;i=9;</script>Anmelden</body></html>\n");
+    portal.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    m_server.setResponse("/lists/Portal.csv", portal);
     // 300 lines of 24 bytes, sent chunked; after 2,400 bytes (100 lines) comes a chunk size that is no number.
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
@@ -212,6 +217,8 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels_data()
     QTest::newRow("404, Label14 as built") << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << QString();
     QTest::newRow("chunked list cut after 100 of 300 lines, Label14 as built")
         << QByteArray("/lists/Abgerissen.csv") << u"Label14"_s << QString();
+    QTest::newRow("HTML page with status 200, Label14 as built")
+        << QByteArray("/lists/Portal.csv") << u"Label14"_s << QString();
     QTest::newRow("404, Label14 changed")
         << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << u"Vielleicht fehlt OpenSSL!"_s;
 }
