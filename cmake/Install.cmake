@@ -16,4 +16,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/data/languages/vitrack.en.po
     DESTINATION languages)
 install(CODE "set(VITRACK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")")
+# The icons rendered when the program was built (data/CMakeLists.txt).
+install(CODE "set(VITRACK_ICON_DIR \"${PROJECT_BINARY_DIR}/data/icons\")")
+install(CODE "set(VITRACK_ICON_SIZES \"${VITRACK_ICON_SIZES}\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallProgramFolder.cmake)
