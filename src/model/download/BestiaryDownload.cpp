@@ -60,8 +60,7 @@ std::optional<QString> whyNoBestiary(QByteArrayView contentType, QByteArrayView 
         (parameters < 0 ? contentType : contentType.first(parameters)).trimmed().toByteArray().toLower();
     if (mediaType == "text/html" || mediaType == "application/xhtml+xml")
         return QStringLiteral("The answer is a page of HTML (%1), no bestiary").arg(QString::fromLatin1(mediaType));
-    const board::Bestiary bestiary = board::Bestiary::parse(text, settings);
-    if (bestiary.npcs.isEmpty() && bestiary.monsters.isEmpty())
+    if (!board::Bestiary::hasCreature(text, settings))
         return QStringLiteral("No line of the answer gives a creature with the board's columns");
     return std::nullopt;
 }
