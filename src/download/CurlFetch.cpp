@@ -348,6 +348,11 @@ VITRACK_EXPORT int vitrack_fetch(int interfaceVersion, const VitrackFetchRequest
             return result->outcome;
         }
         const long status = answer.status();
+        // The address as it was fetched: libcurl may have taken an http address to https for a host that asked for
+        // https before (HSTS).
+        if (char* effective = nullptr;
+            curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+            url = effective;
         if (answer.stop == Answer::Stop::TooLarge || answer.stop == Answer::Stop::Undecodable ||
             answer.stop == Answer::Stop::Refused) {
             setError(result, answer.stopReason);
@@ -384,10 +389,10 @@ VITRACK_EXPORT int vitrack_fetch(int interfaceVersion, const VitrackFetchRequest
         if (code == CURLE_OPERATION_TIMEDOUT) {
             const long tookMs =
                 long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+            // The whole transfer's time-out, or the connection's or the low speed's, which libcurl names.
             setError(result, tookMs >= request->deadlineMs
                                  ? "The transfer took longer than " + std::to_string(request->deadlineMs) + " ms"
-                                 : "Less than a byte a second for " + std::to_string(request->idleTimeoutMs) +
-                                       " ms: " + errorBuffer);
+                                 : std::string("Timed out: ") + errorBuffer);
             return result->outcome;
         }
         if (code != CURLE_OK) {
