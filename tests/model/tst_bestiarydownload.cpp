@@ -147,6 +147,8 @@ void TestBestiaryDownload::initTestCase()
     m_http.setResponse("/chunked-lines", TestHttpServer::chunked(creatureLines(300), 240));
     m_http.setResponse("/chunked-cut-by-size", TestHttpServer::chunked(creatureLines(300), 240, 2400));
     m_http.setResponse("/chunked-closed-early", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n"));
+    // The stray byte is a digit, so that no later line can make the answer fail in its place.
+    m_http.setResponse("/chunk-stray-byte", TestHttpServer::rawBytes(chunkedHead + "2\r\nab0\n0\r\n\r\n"));
     // /hop/<n> redirects n times before answering.
     m_http.handler = [](const QByteArray& path) {
         if (path.startsWith("/hop/")) {
@@ -421,8 +423,8 @@ void TestBestiaryDownload::cancelStopsTheTransfer()
     QCOMPARE(progress.finishes, 1);
 }
 
-// A body whose framing breaks (a chunk size that is no hexadecimal number, a chunked body closed before its last
-// chunk, a body shorter than its announced length) fails like any other failed transfer; a chunked body is
+// A body whose framing breaks (a chunk size that is no hexadecimal number, chunk data not followed by its line end,
+// a chunked body closed before its last chunk, a body shorter than its announced length) fails like any other failed transfer; a chunked body is
 // received only with its last chunk, and then also without data.
 void TestBestiaryDownload::brokenTransfer_data()
 {
@@ -437,6 +439,7 @@ void TestBestiaryDownload::brokenTransfer_data()
     QTest::newRow("chunk size not hexadecimal after 100 of 300 lines")
         << u"/chunked-cut-by-size"_s << O::Failed << QByteArray();
     QTest::newRow("chunked, closed before the last chunk") << u"/chunked-closed-early"_s << O::Failed << QByteArray();
+    QTest::newRow("chunk data, a stray byte and a bare LF") << u"/chunk-stray-byte"_s << O::Failed << QByteArray();
     QTest::newRow("shorter than its length") << u"/length-cut-short"_s << O::Failed << QByteArray();
     QTest::newRow("gzip cut in half, length matching") << u"/cut-gzip"_s << O::Failed << QByteArray();
 }
