@@ -4,20 +4,25 @@
 //
 // Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
 //                           [--long-list <start.png>] [--restore <question.png>] [--turn <board.png>]
-//                           [--keys <help.png>] [--no-module <message.png>] [--data <folder>]
+//                           [--keys <help.png>] [--story <board.png>] [--conditions <window.png>]
+//                           [--overview <window.png>] [--no-module <message.png>] [--data <folder>]
 // --long-list pictures the start window once more, with more boards than its list shows at once; --restore pictures
 // the question that a board asks when it opens after its program ended without closing it; --turn pictures the
-// board once more, mid-round (Ctrl+N three times), --keys the window that F1 opens, and --no-module the message of
-// a download whose module is missing.
+// board once more, mid-round (Ctrl+N three times), and --keys the window that F1 opens; --story the board with
+// conditions, a panel waiting and panels that have acted, --conditions the conditions window (Ctrl+E) and
+// --overview the fight's overview (Ctrl+O); --no-module the message of a download whose module is missing.
 
 #include "app/VitrackApp.h"
 #include "model/board/BoardLayout.h"
 #include "model/download/DownloadModule.h"
+#include "model/fight/FightController.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/Translator.h"
+#include "windows/board/ConditionDialog.h"
 #include "windows/board/TForm1.h"
+#include "windows/overview/OverviewWindow.h"
 #include "windows/setup/DownloadFlow.h"
 #include "windows/setup/TForm2.h"
 #include "windows/start/TForm4.h"
@@ -109,6 +114,54 @@ void stageFight(TForm1& board)
         for (int i = 0; i < combatant.hits; ++i)
             QTest::mouseClick(down, Qt::LeftButton);
     }
+}
+
+// The turn's story on the board that --turn left mid-round: conditions on four combatants (one counting another's
+// turns), the acting one waiting, a step on; then the board, the conditions window of the first player and the
+// fight's overview, each a picture.
+bool pictureStory(VitrackApp& windows, TForm1& board, const QString& boardPath, const QString& conditionsPath,
+                  const QString& overviewPath)
+{
+    fight::FightController& fight = board.fightController();
+    const auto give = [&](int row, int column, const QString& text, int turns, int clock, bool atStart) {
+        fight::Condition condition;
+        condition.text = text;
+        condition.turns = turns;
+        condition.clock = clock;
+        condition.ending = atStart ? fight::Condition::Ending::Start : fight::Condition::Ending::End;
+        fight.addCondition(fight::Snapshot::indexOf(row, column), condition);
+    };
+    const int acting = fight.fight().turn.panel;
+    give(3, 1, QStringLiteral("Brennend"), 3, fight::Snapshot::indexOf(3, 1), false);
+    give(1, 1, QStringLiteral("Gesegnet"), 2, fight::Snapshot::indexOf(1, 4), false);
+    give(4, 1, QStringLiteral("Vergiftet"), 0, -1, false);
+    if (acting >= 0)
+        give(fight::Snapshot::rowOf(acting), fight::Snapshot::columnOf(acting), QStringLiteral("Betäubt"), 1, acting,
+             true);
+    QTest::keyClick(&board, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(&board, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(300);
+    if (!boardPath.isEmpty() && !board.grab().save(boardPath))
+        return false;
+    if (!conditionsPath.isEmpty()) {
+        board.activateWindow();
+        QTest::qWaitForWindowActive(&board);
+        board.focusPanel(0);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : board.findControl(board::nameFieldName(1)), Qt::Key_E, Qt::ControlModifier);
+        QTest::qWait(300);
+        if (!board.conditionDialog() || !board.conditionDialog()->grab().save(conditionsPath))
+            return false;
+        board.conditionDialog()->close();
+    }
+    if (!overviewPath.isEmpty()) {
+        windows.overview().toggle();
+        QTest::qWait(300);
+        if (!windows.overview().grab().save(overviewPath))
+            return false;
+        windows.overview().toggle();
+    }
+    return true;
 }
 
 // Every picture of the board at three times its size, on the three panel colours, with a value over the icons.
@@ -260,7 +313,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture, restorePicture, turnPicture,
-        keysPicture, noModulePicture;
+        keysPicture, storyPicture, conditionsPicture, overviewPicture, noModulePicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -272,6 +325,12 @@ int main(int argc, char* argv[])
             turnPicture = args[++i];
         else if (args[i] == u"--keys" && i + 1 < args.size())
             keysPicture = args[++i];
+        else if (args[i] == u"--story" && i + 1 < args.size())
+            storyPicture = args[++i];
+        else if (args[i] == u"--conditions" && i + 1 < args.size())
+            conditionsPicture = args[++i];
+        else if (args[i] == u"--overview" && i + 1 < args.size())
+            overviewPicture = args[++i];
         else if (args[i] == u"--restore" && i + 1 < args.size())
             restorePicture = args[++i];
         else if (args[i] == u"--no-module" && i + 1 < args.size())
@@ -288,7 +347,8 @@ int main(int argc, char* argv[])
     if (boardPicture.isEmpty()) {
         std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
                              "[--pictures <sheet.png>] [--long-list <start.png>] [--restore <question.png>] "
-                             "[--turn <board.png>] [--keys <help.png>] [--no-module <message.png>] "
+                             "[--turn <board.png>] [--keys <help.png>] [--story <board.png>] "
+                             "[--conditions <window.png>] [--overview <window.png>] [--no-module <message.png>] "
                              "[--data <folder>]\n");
         return 2;
     }
@@ -357,6 +417,11 @@ int main(int argc, char* argv[])
                     if (board.keysHelp())
                         board.keysHelp()->close();
                 }
+                const bool story =
+                    !storyPicture.isEmpty() || !conditionsPicture.isEmpty() || !overviewPicture.isEmpty();
+                if (result == 0 && story &&
+                    !pictureStory(windows, board, storyPicture, conditionsPicture, overviewPicture))
+                    result = 1;
             }
         }
     }

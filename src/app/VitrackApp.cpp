@@ -2,9 +2,11 @@
 #include "app/VitrackApp.h"
 
 #include "model/bestiary/LineCollation.h"
+#include "model/board/BoardName.h"
 #include "storage/Paths.h"
 #include "ui/Translator.h"
 #include "windows/board/TForm1.h"
+#include "windows/overview/OverviewWindow.h"
 #include "windows/setup/TForm2.h"
 #include "windows/start/TForm4.h"
 
@@ -137,7 +139,21 @@ BoardWindowContext VitrackApp::boardWindowContext()
     context.closeWithoutSavingQuestion = [this] { return form4().Label15->text(); };
     context.preloadedBestiary = [this](const board::BestiarySettings& settings) { return m_preload.take(settings); };
     context.preloadedBoardFile = [this](const QString& path) { return m_preload.takeBoardFile(path); };
+    context.toggleOverview = [this] { overview().toggle(); };
     return context;
+}
+
+OverviewWindow& VitrackApp::overview()
+{
+    // Built when first asked for, beside the board it shows; it goes with the board window.
+    if (!m_overview) {
+        m_overview = new OverviewWindow(form1().fightController(), &form1());
+        OverviewWindowContext context;
+        context.focusPanel = [this](int panel) { form1().focusPanel(panel); };
+        context.boardName = [this] { return board::boardNameOfFile(form1().boardFileName); };
+        m_overview->setContext(std::move(context));
+    }
+    return *m_overview;
 }
 
 SetupWindowContext VitrackApp::setupWindowContext()

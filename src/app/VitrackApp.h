@@ -6,10 +6,12 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 
+class OverviewWindow;
 class QWidget;
 class TForm1;
 class TForm2;
@@ -41,6 +43,9 @@ public:
     TForm1& form1();
     TForm2& form2();
 
+    // The fight's overview beside the board, built now if it is not yet.
+    OverviewWindow& overview();
+
     // The windows an interface language applies to, every one of them built.
     QList<QWidget*> windows();
 
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<TForm4> Form4;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
+    QPointer<OverviewWindow> m_overview; // a child of the board window
     // The board window while it is built in steps; it becomes Form1 when whole.
     std::unique_ptr<TForm1> m_boardBuilding;
     void buildBoardWindowStep();

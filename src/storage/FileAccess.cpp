@@ -73,6 +73,7 @@ QString followLinks(const QString& path)
 constexpr std::string_view TagLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr qsizetype TagLength = 6;
 constexpr QStringView TemporarySuffix = u".vitrack-tmp";
+static_assert(TemporaryNameExtraBytes == 2 + TagLength + TemporarySuffix.size());
 
 bool isTagLetter(QChar c)
 {
@@ -86,7 +87,7 @@ QString temporaryName(const QString& fileName)
         tag += QLatin1Char(TagLetters[QRandomGenerator::global()->bounded(quint32(TagLetters.size()))]);
     const QString name = u'.' + fileName + u'.' + tag + TemporarySuffix.toString();
     // A long file name leaves no room for the additions; the name then carries only them.
-    if (fileNameBytes(name).size() > 255)
+    if (fileNameBytes(name).size() > MaxFileNameBytes)
         return u'.' + tag + TemporarySuffix.toString();
     return name;
 }
@@ -447,13 +448,19 @@ bool holdsBytes(const QByteArray& name, const QByteArray& bytes, ino_t inode = 0
     return readOpenFile(file, bytes.size() + 1) == bytes && file.error() == QFileDevice::NoError;
 }
 
-// The name of a file kept aside: "<file name>.vitrack-<date>-<time>", then "-2" and on while that name is taken.
-// Never a board's name (no ".ini" at the end) nor a leftover's (no "." in front), so the start window neither lists
-// nor removes it.
+// The name of a file kept aside: "<file name>.vitrack-<date>-<time>", then "-2" and on to "-100" while that name
+// is taken. Never a board's name (no ".ini" at the end) nor a leftover's (no "." in front), so the start window
+// neither lists nor removes it.
+constexpr QStringView AsideInfix = u".vitrack-";
+constexpr QStringView AsideStamp = u"yyyyMMdd-HHmmss";
+constexpr int AsideAttempts = 100;
+static_assert(AsideNameExtraBytes == AsideInfix.size() + AsideStamp.size() + QStringView(u"-100").size() &&
+              AsideAttempts == 100);
+
 QByteArray asideName(const Target& target, int attempt)
 {
-    QString name = target.folder + u'/' + target.fileName + QStringLiteral(".vitrack-") +
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = target.folder + u'/' + target.fileName + AsideInfix.toString() +
+                   QDateTime::currentDateTime().toString(AsideStamp.toString());
     if (attempt > 0)
         name += u'-' + QString::number(attempt + 1);
     return fileNameBytes(name);
@@ -462,7 +469,7 @@ QByteArray asideName(const Target& target, int attempt)
 // Gives the file of that name a name aside; returns it, or nothing when it could not be moved.
 std::optional<QString> moveAside(const Target& target, const QByteArray& name)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < AsideAttempts; ++attempt) {
         const QByteArray aside = asideName(target, attempt);
         int moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE);
         if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {

@@ -60,6 +60,12 @@ struct MergingWrite {
 // old file kept.
 QByteArray writeFileMerging(const QString& path, const MergingWrite& write);
 
+// How many bytes the names of the files a write makes beside a file add to that file's name at most: the temporary
+// file (writeFileSafely) and the file aside (writeFileMerging). A name of up to MaxFileNameBytes minus these
+// keeps both whole; a longer one still gets a temporary file, named by its tag alone, but no file aside.
+inline constexpr qsizetype TemporaryNameExtraBytes = 20; // "." + name + "." + tag + ".vitrack-tmp"
+inline constexpr qsizetype AsideNameExtraBytes = 28;     // name + ".vitrack-" + date + "-" + time + "-100"
+
 // How long a changed file must stand still before it is merged onto, and how long a merge waits for that at most.
 inline constexpr std::chrono::milliseconds StableInterval{50};
 inline constexpr std::chrono::milliseconds StableWait{1000};

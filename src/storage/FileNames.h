@@ -16,6 +16,9 @@ namespace storage {
 // the disk has a text that leads back to its very bytes. Every file the program opens, writes, lists or removes
 // goes through these.
 
+// The longest name of a file (one part of a path) that the file systems take, in bytes.
+inline constexpr qsizetype MaxFileNameBytes = 255;
+
 // The text of a name or path as the system gives its bytes.
 QString fileNameFromBytes(QByteArrayView bytes);
 // The bytes the system takes for a name or path: the inverse of fileNameFromBytes.

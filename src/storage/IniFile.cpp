@@ -5,6 +5,7 @@
 #include "storage/FileAccess.h"
 #include "storage/FileNames.h"
 #include "storage/MessageTexts.h"
+#include "storage/Text.h"
 #include "storage/Windows1252.h"
 
 #include <QByteArrayView>
@@ -31,15 +32,6 @@ bool sameName(const QString& a, const QString& b)
 QString knownId(const QString& section, const QString& key)
 {
     return section.toCaseFolded() + QChar(0) + key.toCaseFolded();
-}
-
-// Each line break becomes a blank, so that a written name or value stays on its own line.
-QString withoutLineBreaks(QString text)
-{
-    for (QChar& c : text)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return text;
 }
 
 // The blanks QString::trimmed drops, as far as ASCII goes.
@@ -514,7 +506,6 @@ void IniFile::open(const QString& path)
     m_known.clear();
     m_disk = Fingerprint();
     m_changes.clear();
-    m_open = true;
 
     if (!fileExists(path))
         return;
@@ -526,14 +517,12 @@ void IniFile::open(const QString& path)
 IniFile IniFile::fromBytes(QByteArray bytes)
 {
     IniFile file;
-    file.m_open = true;
     file.m_content = Content::read(std::move(bytes));
     return file;
 }
 
 void IniFile::close()
 {
-    m_open = false;
     m_content = Content();
     m_base.reset();
     m_known.clear();

@@ -38,8 +38,9 @@ namespace storage {
 // folder, FIFO, device or socket) or a larger file is refused with storage::IoError, without reading it. A store
 // never writes a file larger than that, which could not be read again: it is refused, the old file kept. Only a
 // regular file is replaced. The
-// file is held as its bytes with an index of its sections and keys, built in one pass, so reading takes time in
-// proportion to the file and memory of a few times its size, however its lines are laid out.
+// file is held as its bytes with an index of its sections and keys, built in two passes over the lines (the first
+// counts the names, so that each table of the index is allocated once), so reading takes time in proportion to
+// the file and memory of a few times its size, however its lines are laid out.
 //
 // Encoding: a UTF-8 byte-order mark at the start is dropped and never written. A file whose bytes are valid
 // UTF-8 is read and written as UTF-8; any other file is taken for Windows-1252 (files of older programs) and
@@ -48,8 +49,8 @@ namespace storage {
 // in UTF-8, the whole file is written in UTF-8 from then on.
 // New files are UTF-8.
 //
-// A line break (CR, LF, U+2028, U+2029) in a section name, key or value is written as a blank: a written value
-// can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
+// A line break (storage/Text.h: CR, LF, CR LF, U+2028, U+2029) in a section name, key or value is written as one
+// blank: a written value can never start a line of its own. Section names and keys are written without outer blanks, as they are read.
 class IniFile {
     // One value written by this program since the file was read: section, key, value, as first spelled. A weak
     // change writes back what was read for a key the file lacked: it fills the key where the file still lacks it,
@@ -74,7 +75,6 @@ public:
     // A file read from bytes as open() reads a file's bytes; it has no path, so writes change it in memory only.
     static IniFile fromBytes(QByteArray bytes);
     void close();
-    bool isOpen() const { return m_open; }
     const QString& path() const { return m_path; }
 
     // Whether the file at path() still holds the very bytes that were read or last stored (a missing file that
@@ -226,7 +226,6 @@ private:
     void store(bool replace = false);
 
     QString m_path;
-    bool m_open = false;
     Content m_content;
     // The file as this program read it, kept once a store merged onto another writer's file (m_content is then
     // that merge): the values this program knows for the keys it has neither read again nor written.

@@ -17,17 +17,8 @@ inline const QString YPos = QStringLiteral("Y-POS");
 // (board/Combatant.h).
 QString panelSection(int column);
 
-// Board file: colour scheme
+// Board file: colour scheme; its keys are named after the kinds of combatant (colors/ColorScheme.h).
 inline const QString ColorsSection = QStringLiteral("Colors");
-inline const QString BackgroundPlayer = QStringLiteral("Background Player");
-inline const QString FontPlayer = QStringLiteral("Font Player");
-inline const QString FontPlayerBold = QStringLiteral("Font Player Bold");
-inline const QString BackgroundNPC = QStringLiteral("Background NPC");
-inline const QString FontNPC = QStringLiteral("Font NPC");
-inline const QString FontNPCBold = QStringLiteral("Font NPC Bold");
-inline const QString BackgroundMonster = QStringLiteral("Background Monster");
-inline const QString FontMonster = QStringLiteral("Font Monster");
-inline const QString FontMonsterBold = QStringLiteral("Font Monster Bold");
 
 // Board file: bestiary settings
 inline const QString CsvSection = QStringLiteral("CSV Reading Defaults");

@@ -58,25 +58,96 @@ inline const QString RoundMark = QStringLiteral("R%1");
 inline const QString CurrentTurn = QStringLiteral("Current turn, round %1");
 inline const QString NextTurn = QStringLiteral("Acts next");
 
+// The fight's log, a line per change ("%1" the combatant as named then)
+inline const QString LogDamage = QStringLiteral("%1: %2 → %3 (%4 damage)");
+inline const QString LogHealing = QStringLiteral("%1: %2 → %3 (%4 healed)");
+inline const QString LogHitPoints = QStringLiteral("%1: hit points %2 → %3");
+inline const QString LogValue = QStringLiteral("%1: %2 %3 → %4");
+inline const QString LogJoins = QStringLiteral("%1 joins the fight");
+inline const QString LogRenamed = QStringLiteral("%1 is now called %2");
+inline const QString LogTakesThePlace = QStringLiteral("%1 takes the place of %2");
+inline const QString LogLeaves = QStringLiteral("%1 leaves the fight");
+inline const QString LogGivenUntilRemoved = QStringLiteral("%1: %2, until removed");
+inline const QString LogGivenOneTurnToStart = QStringLiteral("%1: %2, until the start of the next turn of %3");
+inline const QString LogGivenOneTurnToEnd = QStringLiteral("%1: %2, until the end of the next turn of %3");
+inline const QString LogGivenTurnsToStart = QStringLiteral("%1: %2, for %3 turns of %4, to the start of the last");
+inline const QString LogGivenTurnsToEnd = QStringLiteral("%1: %2, for %3 turns of %4, to the end of the last");
+inline const QString LogConditionChanged = QStringLiteral("%1: %2 changed to %3");
+inline const QString LogConditionRemoved = QStringLiteral("%1: %2 removed");
+inline const QString LogConditionEnded = QStringLiteral("%1: %2 ended");
+inline const QString LogConditionLeft = QStringLiteral("%1: %2 ended, as %3 left the fight");
+inline const QString LogTurn = QStringLiteral("Turn: %1");
+inline const QString LogTurnBack = QStringLiteral("Back to: %1");
+inline const QString LogWaits = QStringLiteral("%1 waits");
+inline const QString LogActsNow = QStringLiteral("%1 acts now");
+inline const QString LogStillWaiting = QStringLiteral("Still waiting as the round ends: %1");
+inline const QString LogRestored = QStringLiteral("The fight was restored");
+inline const QString LogRound = QStringLiteral("Round %1");
+inline const QString LogBeforeTheFirstRound = QStringLiteral("Before the first round");
+
+// Conditions, who has acted and who waits, on the board and for screen readers
+inline const QString ConditionTurnsLeft = QStringLiteral("%1, %2 turns left");
+inline const QString ConditionOneTurnLeft = QStringLiteral("%1, 1 turn left");
+inline const QString ConditionTurnsOfLeft = QStringLiteral("%1, %2 turns of %3 left");
+inline const QString ConditionOneTurnOfLeft = QStringLiteral("%1, 1 turn of %2 left");
+inline const QString ConditionsOf = QStringLiteral("Conditions: %1");
+inline const QString Conditions = QStringLiteral("Conditions");
+inline const QString HasActed = QStringLiteral("Has acted this round");
+inline const QString Waits = QStringLiteral("Waits, %1 in line");
+inline const QString NoticeEnded = QStringLiteral("Ended: %1 (%2)");
+
+// The conditions window (Ctrl+E)
+inline const QString ConditionsTitle = QStringLiteral("Conditions of %1");
+inline const QString ConditionsGiven = QStringLiteral("Conditions given");
+inline const QString Condition = QStringLiteral("Condition");
+inline const QString UntilRemoved = QStringLiteral("Until removed");
+inline const QString ForTurns = QStringLiteral("For");
+inline const QString TurnsCount = QStringLiteral("Number of turns");
+inline const QString TurnsOf = QStringLiteral("turns of");
+inline const QString EndsAtStart = QStringLiteral("ending at the start of the turn");
+inline const QString EndsAtEnd = QStringLiteral("ending at the end of the turn");
+inline const QString AddCondition = QStringLiteral("Add");
+inline const QString ChangeCondition = QStringLiteral("Change");
+inline const QString RemoveCondition = QStringLiteral("Remove");
+// The conditions offered before any was given on a board, "|" between them
+inline const QString DefaultConditions =
+    QStringLiteral("Poisoned|Stunned|Blinded|Prone|Blessed|Frightened|Paralysed|Burning|Invisible");
+
+// The fight's overview (Ctrl+O)
+inline const QString OverviewTitle = QStringLiteral("Fight overview");
+inline const QString TurnOrderName = QStringLiteral("Turn order");
+inline const QString ColumnCombatant = QStringLiteral("Combatant");
+inline const QString ColumnHitPoints = QStringLiteral("HP");
+inline const QString ColumnState = QStringLiteral("State");
+inline const QString StateActing = QStringLiteral("acting");
+inline const QString StateActed = QStringLiteral("has acted");
+inline const QString StateWaiting = QStringLiteral("waits");
+inline const QString StateNext = QStringLiteral("acts next");
+inline const QString LogName = QStringLiteral("Log of the fight");
+inline const QString ExportLog = QStringLiteral("Export…");
+inline const QString ExportTitle = QStringLiteral("Export the log");
+inline const QString ExportHeading = QStringLiteral("Fight on %1, %2");
+
 // The help window (F1): its title, the keys and what they do
 inline const QString HelpTitle = QStringLiteral("Keys of the board");
 inline const QString HelpClose = QStringLiteral("Close");
-inline const QString KeySetup = QStringLiteral("Ctrl+S");
+// The modifiers of the keys as the help window names them; the keys themselves read as their caps.
+inline const QString KeyControl = QStringLiteral("Ctrl");
+inline const QString KeyShift = QStringLiteral("Shift");
+inline const QString KeyAlt = QStringLiteral("Alt");
+// What the keys do
 inline const QString DoesSetup = QStringLiteral("Colours and bestiary download");
-inline const QString KeyChangeBoard = QStringLiteral("Ctrl+I");
 inline const QString DoesChangeBoard = QStringLiteral("Save and change boards");
-inline const QString KeyUndo = QStringLiteral("Ctrl+Z");
 inline const QString DoesUndo = QStringLiteral("Undo the last change");
-inline const QString KeyRedo = QStringLiteral("Ctrl+Y, Ctrl+Shift+Z");
 inline const QString DoesRedo = QStringLiteral("Redo the change undone last");
-inline const QString KeyRestore = QStringLiteral("Ctrl+R");
 inline const QString DoesRestore = QStringLiteral("Bring back the last fight of this board");
-inline const QString KeyNextTurn = QStringLiteral("Ctrl+N");
 inline const QString DoesNextTurn = QStringLiteral("The turn passes to the next combatant");
-inline const QString KeyPreviousTurn = QStringLiteral("Ctrl+Shift+N");
 inline const QString DoesPreviousTurn = QStringLiteral("The turn goes back to the one before");
-inline const QString KeyHelp = QStringLiteral("F1");
 inline const QString DoesHelp = QStringLiteral("This list of keys");
+inline const QString DoesConditions =
+    QStringLiteral("Conditions of the combatant with the focus, or of the acting one");
+inline const QString DoesWait = QStringLiteral("The acting combatant waits; a waiting one with the focus acts now");
+inline const QString DoesOverview = QStringLiteral("The fight's overview and log, beside the board");
 
 // Every text above, and the descriptions of the system's errors that the translations carry.
 QList<QString> all();

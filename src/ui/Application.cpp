@@ -59,4 +59,21 @@ void Screens::install(Screens* replacement)
     g_screens = replacement;
 }
 
+QPoint keptOnScreen(QPoint leftTop, QSize screen)
+{
+    QPoint kept = leftTop;
+    if (kept.x() > screen.width() || kept.x() < 0)
+        kept.setX(0);
+    if (kept.y() > screen.height() || kept.y() < 0)
+        kept.setY(0);
+    return kept;
+}
+
+std::optional<QPoint> frameKeptOnScreen(QPoint clientLeftTop, QMargins frame, QSize screen)
+{
+    const QPoint frameLeftTop = clientLeftTop - QPoint(frame.left(), frame.top());
+    const QPoint kept = keptOnScreen(frameLeftTop, screen);
+    return kept == frameLeftTop ? std::nullopt : std::optional(kept);
+}
+
 } // namespace ui

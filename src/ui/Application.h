@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QSize>
+
+#include <optional>
 
 namespace ui {
 
@@ -32,5 +36,12 @@ public:
     static Screens& current();
     static void install(Screens* replacement); // not owned; nullptr restores the real screens
 };
+
+// Where a window's left and top edges go so that it stays on a single screen: a left edge right of the screen or
+// left of it goes to 0, then a top edge below or above it.
+QPoint keptOnScreen(QPoint leftTop, QSize screen);
+// The same for a window whose frame the window system has drawn round its client area: the edges are the frame's,
+// which lies frame's margins outside the client area. Nullopt when the frame stays where it is.
+std::optional<QPoint> frameKeptOnScreen(QPoint clientLeftTop, QMargins frame, QSize screen);
 
 } // namespace ui

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -94,6 +95,20 @@ bool QtDialogs::errorQuestion(QWidget* parent, const QString& text)
     // Enter alone never takes the way out that loses data.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> Dialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                               const QString& filter)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }
 
 } // namespace ui

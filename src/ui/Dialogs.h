@@ -34,6 +34,10 @@ public:
     // error that leaves the user a way out (text ends in the question). Dialogs that cannot ask show the error
     // and answer No.
     virtual bool errorQuestion(QWidget* parent, const QString& text);
+    // Where to save a file: the chooser opened on suggested (a path) with filter ("Markdown (*.md)"); nullopt when
+    // cancelled. Dialogs that cannot ask answer nullopt.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                                const QString& filter);
 
     // The dialogs in use; the Qt implementation unless a test has installed its own.
     static Dialogs& current();
@@ -52,6 +56,8 @@ public:
                                       const QList<QColor>& customColors) override;
     void error(QWidget* parent, const QString& text) override;
     bool errorQuestion(QWidget* parent, const QString& text) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                        const QString& filter) override;
 };
 
 } // namespace ui

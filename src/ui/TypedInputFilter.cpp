@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TypedInputFilter.h"
 
+#include "storage/Text.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -8,11 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
 
 // The line edit runs every change through its validator (typing, paste, drop, input methods, setText), so this
 // is the one place where a line break can be caught before it becomes part of the text.
@@ -22,16 +19,16 @@ public:
 
     State validate(QString& input, int& position) const override
     {
-        if (std::none_of(input.cbegin(), input.cend(), isLineBreak))
+        if (!storage::holdsLineBreak(input))
             return Acceptable;
         // Only a CR LF pair shrinks (to one blank): the caret moves back by the pairs before it.
-        const QString before = TypedInputFilter::withoutLineBreaks(input.left(position));
-        input = TypedInputFilter::withoutLineBreaks(input);
+        const QString before = storage::withoutLineBreaks(QStringView(input).left(position));
+        input = storage::withoutLineBreaks(input);
         position = static_cast<int>(before.size());
         return Acceptable;
     }
 
-    void fixup(QString& input) const override { input = TypedInputFilter::withoutLineBreaks(input); }
+    void fixup(QString& input) const override { input = storage::withoutLineBreaks(input); }
 };
 
 } // namespace
@@ -61,24 +58,6 @@ void TypedInputFilter::digitsOnly(QLineEdit* edit)
 void TypedInputFilter::singleLine(QLineEdit* edit)
 {
     edit->setValidator(new LineBreakValidator(edit));
-}
-
-QString TypedInputFilter::withoutLineBreaks(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!isLineBreak(c)) {
-            result.append(c);
-            continue;
-        }
-        // A blank keeps the words apart that the break separated; CR LF is one break.
-        result.append(u' ');
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-    }
-    return result;
 }
 
 void TypedInputFilter::cutBackToLimit()

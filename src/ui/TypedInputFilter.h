@@ -16,11 +16,9 @@ public:
     static void limitLength(QLineEdit* edit, int maxLength);
     // Only the digits 0 to 9 can be typed into edit.
     static void digitsOnly(QLineEdit* edit);
-    // Keeps edit's text on one line: every line break that is typed, pasted, dropped or set becomes a blank.
+    // Keeps edit's text on one line: every line break that is typed, pasted, dropped or set becomes a blank
+    // (storage::withoutLineBreaks).
     static void singleLine(QLineEdit* edit);
-
-    // text with each line break (CR, LF, CR LF, U+2028, U+2029) replaced by one blank.
-    static QString withoutLineBreaks(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,8 +4,9 @@
 //   save_loop bestiary <program folder>   the store of a downloaded bestiary
 //   save_loop reference <program folder>  saves the board's two states once each and copies them beside it
 //   save_loop list <program folder>       lists the boards, as the start window does, and prints them
-//   save_loop fight <program folder> <state folder> <seed>
-//                                         opens the board, restores the fight a kill cut short (answering Yes),
+//   save_loop fight <program folder> <state folder> <seed> [<board name>]
+//                                         opens the board (Kampf unless named), restores the fight a kill cut
+//                                         short (answering Yes),
 //                                         then changes panels through the window again and again (arrows, picks,
 //                                         typed values, turn steps) and now and then saves the board; it prints the fight's
 //                                         digest once the board is open ("restored <digest>", or "opened <digest>"
@@ -15,7 +16,9 @@
 // The first two print "saving" once the first save is done, so the killer knows the loop is running.
 #include "app/VitrackApp.h"
 #include "model/board/BoardLayout.h"
+#include "model/board/BoardName.h"
 #include "model/download/BestiaryDownload.h"
+#include "model/fight/FightController.h"
 #include "model/fight/FightFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
@@ -96,17 +99,27 @@ QByteArray digest(const TForm1& board)
     return QCryptographicHash::hash(fight::toJson(kept, board.boardFileName), QCryptographicHash::Sha1).toHex();
 }
 
-// One change of the fight as a user makes it: an arrow, a pick, a value typed and finished with Enter, or a step
-// of the turn (Ctrl+N, now and then Ctrl+Shift+N).
+// One change of the fight as a user makes it: an arrow, a pick, a value typed and finished with Enter, a step of the
+// turn (Ctrl+N, now and then Ctrl+Shift+N or Ctrl+D), or a condition given for a few turns.
 void changePanel(TForm1& board, QRandomGenerator& random)
 {
     const int column = int(random.bounded(board::ColumnCount)) + 1;
     const int row = int(random.bounded(board::RowCount)) + 1;
-    switch (random.bounded(4)) {
+    switch (random.bounded(5)) {
     case 3: {
-        const Qt::KeyboardModifiers back = random.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier | back);
+        const quint32 which = random.bounded(6);
+        const Qt::KeyboardModifiers back = which == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, which == 1 ? Qt::Key_D : Qt::Key_N, Qt::ControlModifier | back);
         QApplication::sendEvent(&board, &press);
+        break;
+    }
+    case 4: {
+        fight::Condition condition;
+        condition.text = QStringLiteral("Gift %1").arg(random.bounded(100));
+        condition.turns = int(random.bounded(4));
+        condition.clock = int(random.bounded(fight::PanelCount));
+        condition.ending = random.bounded(2) ? fight::Condition::Ending::Start : fight::Condition::Ending::End;
+        board.fightController().addCondition(fight::Snapshot::indexOf(row, column), condition);
         break;
     }
     case 0: {
@@ -134,14 +147,14 @@ void changePanel(TForm1& board, QRandomGenerator& random)
     }
 }
 
-int fightLoop(QApplication& app, const QString& stateFolder, quint32 seed)
+int fightLoop(const QString& stateFolder, quint32 seed, const QString& boardName)
 {
     storage::setStateFolder(stateFolder);
     RestoringDialogs dialogs;
     ui::Dialogs::install(&dialogs);
     VitrackApp windows;
     TForm1& board = windows.form1();
-    board.boardFileName = QStringLiteral("Kampf.ini");
+    board.boardFileName = board::boardFileName(boardName);
     board.show();
     if (!board.boardLoaded())
         return 3;
@@ -175,12 +188,13 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 3 && argc != 5)
+    if (argc != 3 && argc != 5 && argc != 6)
         return 2;
     const QByteArray mode = argv[1];
     storage::setProgramFolder(QFile::decodeName(argv[2]));
-    if (mode == "fight" && argc == 5)
-        return fightLoop(app, QFile::decodeName(argv[3]), QByteArray(argv[4]).toUInt());
+    if (mode == "fight" && argc >= 5)
+        return fightLoop(QFile::decodeName(argv[3]), QByteArray(argv[4]).toUInt(),
+                         argc == 6 ? QString::fromUtf8(argv[5]) : QStringLiteral("Kampf"));
 
     if (mode == "list") {
         for (const QString& name : start::boardNamesIn(storage::folderPath(storage::Folder::Ini)))

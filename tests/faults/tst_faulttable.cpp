@@ -683,7 +683,7 @@ void TestFaultTable::roundAtItsLimit()
     QVERIFY(session.activate());
     session.pressKey(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(session.board().fight().turn, kept.snapshot.turn);
-    QVERIFY(QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000));
     const fight::FightFileRead read = fight::readFightFile(fightFile);
     QCOMPARE(read.status, fight::FightFileRead::Read);
     QCOMPARE(read.fight.snapshot.turn, kept.snapshot.turn);

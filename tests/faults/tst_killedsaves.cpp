@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/board/BoardName.h"
 #include "model/fight/FightFile.h"
 #include "storage/IniFile.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -73,10 +75,18 @@ struct FightRun {
     }
 };
 
-// The round the fight file of the kill test's board is in.
-int lastRound(const TestFolder&)
+// The round the fight file of a board is in.
+int lastRound(const QString& boardName)
 {
-    return fight::readFightFile(fight::fightFilePath(u"Kampf.ini"_s)).fight.snapshot.turn.round;
+    return fight::readFightFile(fight::fightFilePath(board::boardFileName(boardName))).fight.snapshot.turn.round;
+}
+
+// The longest board name the program takes for a new board, in UTF-8 with letters of two bytes.
+QString longestBoardName()
+{
+    const QString start = u"Kampf "_s;
+    const qsizetype rest = board::MaxBoardNameBytes - start.size();
+    return start + QString(rest / 2, u'ö') + QString(rest % 2, u'x');
 }
 
 } // namespace
@@ -116,11 +126,12 @@ private:
 
     // Starts the fight loop and reads how it started: the fight on the board in *restored, and in *offered whether
     // the program offered a fight to restore.
-    static bool startFightLoop(QProcess& child, const TestFolder& folder, int seed, QByteArray* restored, bool* offered)
+    static bool startFightLoop(QProcess& child, const TestFolder& folder, const QString& boardName, int seed,
+                               QByteArray* restored, bool* offered)
     {
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QStringLiteral(SAVE_LOOP_PATH),
-                    {u"fight"_s, folder.path(), folder.statePath(), QString::number(seed)});
+                    {u"fight"_s, folder.path(), folder.statePath(), QString::number(seed), boardName});
         if (!child.waitForStarted(10000))
             return false;
         QList<QByteArray> lines;
@@ -180,6 +191,16 @@ private Q_SLOTS:
         QVERIFY2(leftovers(folder).filter(u"ini/"_s).isEmpty(), qPrintable(leftovers(folder).join(u", "_s)));
     }
 
+    void killedFight_data()
+    {
+        QTest::addColumn<QString>("boardName");
+        QTest::addColumn<bool>("longest"); // a name one byte longer is not taken for a new board
+        QTest::addColumn<int>("kills");
+        QTest::newRow("board") << u"Kampf"_s << false << Kills;
+        // Every file named after it fits, the fight file and the files its writes make beside it included.
+        QTest::newRow("the longest board name") << longestBoardName() << true << Kills / 4;
+    }
+
     // A child changes the panels of a board and moves the turn again and again, through the window, and saves the
     // board now and then; it is killed at a random moment, over and over. Each next run of the program restores a
     // fight (panels, turn and round) that equals the board as it was at most one second before the kill, and the
@@ -187,22 +208,29 @@ private Q_SLOTS:
     // kept; the next run then opens the board as it stands, the players as last saved, with nothing to restore.
     void killedFight()
     {
+        QFETCH(QString, boardName);
+        QFETCH(bool, longest);
+        QFETCH(int, kills);
+        QVERIFY(board::isValidBoardName(boardName));
+        QCOMPARE(board::isValidBoardName(boardName + u'x'), !longest);
         TestFolder folder;
         folder.makeWorkingFolders();
-        folder.copyFixture(u"board/Stammtisch.ini"_s, u"ini/Kampf.ini"_s);
+        const QString boardFile = u"ini/"_s + board::boardFileName(boardName);
+        folder.copyFixture(u"board/Stammtisch.ini"_s, boardFile);
         folder.write(u"csv/Stammtisch.csv"_s, "NSC;Hexe;20;4;3;;11;9;10\nNSC;Wirt;9;2;3;;5;;\n"
                                               "Monster;Goblin;12;5;6;4;9;;\nMonster;Ork;15;8;9;;8;;\n"
                                               "Monster;Troll;30;10;14;;7;;\nMonster;Wolf;14;6;7;;12;;\n");
-        const QString board = folder.filePath(u"ini/Kampf.ini"_s);
+        const QString board = folder.filePath(boardFile);
         FightRun previous;
         long long killedAt = 0;
         int restoredChanges = 0;
         int openedWithoutFight = 0;
-        for (int run = 0; run <= Kills; ++run) {
+        for (int run = 0; run <= kills; ++run) {
             QProcess child;
             QByteArray restored;
             bool offered = false;
-            QVERIFY2(startFightLoop(child, folder, run, &restored, &offered), "the fight loop did not start");
+            QVERIFY2(startFightLoop(child, folder, boardName, run, &restored, &offered),
+                     "the fight loop did not start");
             if (run > 0 && !offered) {
                 QVERIFY2(previous.changedOnlyInTheSecondBefore(killedAt),
                          qPrintable(u"run %1 found no fight to restore, though the run before changed the board "
@@ -216,7 +244,7 @@ private Q_SLOTS:
                                         .arg(previous.changes.size())));
                 restoredChanges += restored != previous.restored;
             }
-            if (run == Kills) {
+            if (run == kills) {
                 ::kill(pid_t(child.processId()), SIGKILL);
                 child.waitForFinished(10000);
                 break;
@@ -239,7 +267,9 @@ private Q_SLOTS:
         }
         // Not a check of timing: only that the kills did not all land before the first fight was kept.
         qInfo("%d of %d runs restored a fight that its run before had changed, the last in round %d; %d found none",
-              restoredChanges, Kills, lastRound(folder), openedWithoutFight);
+              restoredChanges, kills, lastRound(boardName), openedWithoutFight);
+        // The fight was kept in the file named after the board.
+        QVERIFY(QFileInfo::exists(fight::fightFilePath(board::boardFileName(boardName))));
     }
 
     void killedBestiaryStore()

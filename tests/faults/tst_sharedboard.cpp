@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/fight/FightFile.h"
 #include "storage/IniFile.h"
 #include "support/BoardSession.h"
 
@@ -29,11 +30,12 @@ QByteArray spacedBoard()
     return sample.left(panels) + QByteArray(sample.mid(panels)).replace("=", " = ");
 }
 
-// Starts the second copy on the board; with wait, it stops before closing until told to go on.
-bool startSecondCopy(QProcess& second, const QString& folder, bool wait)
+// Starts the second copy on the board, on the same program folder and state folder as this copy; with wait, it
+// stops before closing until told to go on.
+bool startSecondCopy(QProcess& second, const TestFolder& folder, bool wait)
 {
     second.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arguments{folder, QStringLiteral("Kampf.ini")};
+    QStringList arguments{folder.path(), folder.statePath(), QStringLiteral("Kampf.ini")};
     if (wait)
         arguments.append(QStringLiteral("wait"));
     second.start(QStringLiteral(SECOND_COPY_PATH), arguments);
@@ -65,11 +67,10 @@ void TestSharedBoard::twoCopiesKeepEachOthersChanges()
     session.retype(session.edit(QStringLiteral("Edit_Name_1")), QStringLiteral("Alrike"));
 
     QProcess second;
-    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start(QStringLiteral(SECOND_COPY_PATH), {session.folder.path(), QStringLiteral("Kampf.ini")});
+    QVERIFY(startSecondCopy(second, session.folder, false));
     QVERIFY(second.waitForFinished(120000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
     const IniFile between = IniFile::fromBytes(session.boardBytes(QStringLiteral("Kampf")));
     QCOMPARE(between.readInteger(QStringLiteral("Panel 2"), QStringLiteral("HP"), 0), 13);
 
@@ -92,14 +93,18 @@ void TestSharedBoard::twoCopiesInEitherCloseOrder_data()
     QTest::newRow("sample board, the other copy closes first") << sampleBoard() << false << true;
     QTest::newRow("sample board, the other copy closes, then Ctrl+I") << sampleBoard() << false << false;
     QTest::newRow("Key = Value board, this copy closes first") << spacedBoard() << true << true;
+    QTest::newRow("Key = Value board, this copy leaves with Ctrl+I first") << spacedBoard() << true << false;
     QTest::newRow("Key = Value board, the other copy closes first") << spacedBoard() << false << true;
+    QTest::newRow("Key = Value board, the other copy closes, then Ctrl+I") << spacedBoard() << false << false;
 }
 
 // Two copies of the program with the sample board open (panels 1 to 4 only), or the same board written with blanks
-// around "=": this copy types a name into panel 5, which the file lacks; the other ticks the players' bold box
-// and steps player 2's hit points up. Whichever closes first, the file ends with both copies' changes, and every
-// line that neither copy changed keeps its bytes: a key that a copy read as missing and wrote back unchanged is
-// no change of that copy's.
+// around "=": this copy types a name into panel 5, which the file lacks; the other opens the board once this copy
+// kept that in the fight file, ticks the players' bold box and steps player 2's hit points up. Whichever closes
+// first, the file ends with both copies' changes, and every line that neither copy changed keeps its bytes: a key
+// that a copy read as missing and wrote back unchanged is no change of that copy's. The two copies keep one fight:
+// the other copy is not asked to restore this copy's fight as one a crash cut short, and the fight kept at the end
+// holds both copies' panels.
 void TestSharedBoard::twoCopiesInEitherCloseOrder()
 {
     QFETCH(QByteArray, board);
@@ -112,9 +117,11 @@ void TestSharedBoard::twoCopiesInEitherCloseOrder()
     session.addBoard(QStringLiteral("Kampf"), board);
     QVERIFY(session.open(QStringLiteral("Kampf")));
     session.retype(session.edit(QStringLiteral("Edit_Name_5")), QStringLiteral("Mira"));
+    const QString fightFile = fight::fightFilePath(QStringLiteral("Kampf.ini"));
+    QTRY_COMPARE(fight::readFightFile(fightFile).fight.snapshot.at(board::PlayerRow, 5).name, QStringLiteral("Mira"));
 
     QProcess second;
-    QVERIFY(startSecondCopy(second, session.folder.path(), thisCopyFirst));
+    QVERIFY(startSecondCopy(second, session.folder, thisCopyFirst));
     if (thisCopyFirst) {
         QVERIFY(second.waitForReadyRead(120000));
         QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
@@ -134,10 +141,16 @@ void TestSharedBoard::twoCopiesInEitherCloseOrder()
     }
     QVERIFY(second.waitForFinished(120000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
     if (!thisCopyFirst)
         leave();
     QCOMPARE(session.dialogs.errors(), QStringList());
+
+    const fight::FightFileRead kept = fight::readFightFile(fightFile);
+    QCOMPARE(kept.status, fight::FightFileRead::Read);
+    QVERIFY(kept.fight.ended);
+    QCOMPARE(kept.fight.snapshot.at(board::PlayerRow, 5).name, QStringLiteral("Mira"));
+    QCOMPARE(kept.fight.snapshot.at(board::PlayerRow, 2).value(board::Value::HP), QString::number(hitPoints + 1));
 
     const QByteArray bytes = session.boardBytes(QStringLiteral("Kampf"));
     const IniFile saved = IniFile::fromBytes(bytes);

@@ -3,6 +3,7 @@
 
 // The sections and keys some bytes may hold as an INI file, for the INI fuzz targets to ask of every reading.
 
+#include "storage/Text.h"
 #include "storage/Windows1252.h"
 
 #include <QList>
@@ -55,12 +56,9 @@ inline IniNames candidateNames(const QByteArray& bytes, qsizetype maxSections, q
 
 // A section name, key or value as a write gives it and a read gives it back: what would break its line made a
 // blank, without outer blanks.
-inline QString asWritten(QString text)
+inline QString asWritten(const QString& text)
 {
-    for (QChar& c : text)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return text.trimmed();
+    return storage::withoutLineBreaks(text).trimmed();
 }
 
 } // namespace fuzz

@@ -7,11 +7,13 @@
 
 #include "model/bestiary/BestiarySettings.h"
 #include "model/board/BoardName.h"
+#include "storage/FileAccess.h"
 #include "storage/FileNames.h"
 #include "storage/Paths.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,20 +64,27 @@ void checkName(const QString& name)
     fuzz::check(board::bestiaryRelativePath(name) == storage::relativePathInFolder(name.mid(begin, end - begin)),
                 "the bestiary path follows its own rule", name);
 
-    if (start::isValidBoardName(name)) {
-        const QString fileName = name + QStringLiteral(".ini");
+    if (board::isValidBoardName(name)) {
+        const QString fileName = board::boardFileName(name);
         const QString path = Folder + u'/' + fileName;
         fuzz::check(storage::isPlainFileName(fileName), "an accepted board file is no plain file", name);
         fuzz::check(QDir::cleanPath(path) == path, "an accepted board name leaves the folder", name);
-        fuzz::check(fileName.toUtf8().size() <= start::MaxBoardFileNameBytes, "an accepted name is too long", name);
+        fuzz::check(fileName.toUtf8().size() <= board::MaxBoardNameBytes + board::BoardFileNameExtraBytes,
+                    "an accepted name is too long", name);
+        // Every file named after the board fits, with what a write adds for its temporary file or the file aside.
+        const qsizetype extra = std::max(storage::TemporaryNameExtraBytes, storage::AsideNameExtraBytes);
+        for (const QString& file : {fileName, board::fightFileName(name, u"0123abcd")})
+            fuzz::check(storage::fileNameBytes(file).size() + extra <= storage::MaxFileNameBytes,
+                        "a file of an accepted board does not fit", name);
         for (const QChar c : name)
             fuzz::check(c.category() != QChar::Other_Control, "an accepted control character", name);
         fuzz::check(name.isValidUtf16(), "an accepted broken UTF-16 text", name);
-        fuzz::check(start::boardNameOf(fileName) == name, "the board name of its file differs", name);
+        fuzz::check(board::boardNameOfFile(fileName) == name, "the board name of its file differs", name);
+        fuzz::check(board::newBoardName(fileName) == name, "the typed name of its file differs", name);
     }
 
-    const QString board = start::boardNameOf(name);
-    fuzz::check(name.startsWith(board), "a board name is no prefix of the typed text", name);
+    const QString typedBoard = board::newBoardName(name);
+    fuzz::check(name.startsWith(typedBoard), "a board name is no prefix of the typed text", name);
 }
 
 void checkFileNameBytes(QByteArrayView bytes)

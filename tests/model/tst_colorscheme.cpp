@@ -22,6 +22,8 @@ private Q_SLOTS:
     void readsEachKind_data();
     void readsEachKind();
     void rowsMapToKinds();
+    void keysOfEachKind_data();
+    void keysOfEachKind();
     void presetCustomColors();
 };
 
@@ -35,9 +37,9 @@ void TestColorScheme::valueToColor_data()
     QTest::newRow("red is the low byte") << 255 << QColor(255, 0, 0);
     QTest::newRow("green") << 65280 << QColor(0, 255, 0);
     QTest::newRow("blue is the third byte") << 16711680 << QColor(0, 0, 255);
-    QTest::newRow("player default") << DefaultPlayerBackground << QColor(191, 222, 118);
-    QTest::newRow("NPC default") << DefaultNpcBackground << QColor(117, 186, 255);
-    QTest::newRow("monster default") << DefaultMonsterBackground << QColor(255, 184, 149);
+    QTest::newRow("player default") << defaultBackground(CombatantKind::Player) << QColor(191, 222, 118);
+    QTest::newRow("NPC default") << defaultBackground(CombatantKind::Npc) << QColor(117, 186, 255);
+    QTest::newRow("monster default") << defaultBackground(CombatantKind::Monster) << QColor(255, 184, 149);
     QTest::newRow("label colour") << 8404992 << QColor(0, 64, 128);
     QTest::newRow("white") << 16777215 << QColor(255, 255, 255);
     QTest::newRow("top byte ignored") << (0x01000000 | 0x0000FF) << QColor(255, 0, 0);
@@ -140,9 +142,36 @@ void TestColorScheme::rowsMapToKinds()
     QCOMPARE(kindOfRow(2), CombatantKind::Npc);
     QCOMPARE(kindOfRow(3), CombatantKind::Monster);
     QCOMPARE(kindOfRow(4), CombatantKind::Monster);
-    QCOMPARE(backgroundKey(CombatantKind::Monster), QStringLiteral("Background Monster"));
-    QCOMPARE(fontKey(CombatantKind::Npc), QStringLiteral("Font NPC"));
-    QCOMPARE(boldKey(CombatantKind::Player), QStringLiteral("Font Player Bold"));
+}
+
+void TestColorScheme::keysOfEachKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("bold");
+
+    QTest::newRow("player") << int(CombatantKind::Player) << "Background Player"
+                            << "Font Player"
+                            << "Font Player Bold";
+    QTest::newRow("NPC") << int(CombatantKind::Npc) << "Background NPC"
+                         << "Font NPC"
+                         << "Font NPC Bold";
+    QTest::newRow("monster") << int(CombatantKind::Monster) << "Background Monster"
+                             << "Font Monster"
+                             << "Font Monster Bold";
+}
+
+// Each kind's three keys in section "Colors" are spelt as the board files hold them.
+void TestColorScheme::keysOfEachKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, background);
+    QFETCH(QString, font);
+    QFETCH(QString, bold);
+    QCOMPARE(backgroundKey(CombatantKind(kind)), background);
+    QCOMPARE(fontKey(CombatantKind(kind)), font);
+    QCOMPARE(boldKey(CombatantKind(kind)), bold);
 }
 
 // The chooser's twenty custom colours are stored blue-first, so 0000FF is red and FF0000 is blue.

@@ -30,10 +30,33 @@ fight::KeptFight sampleFight()
     kept.snapshot.at(1, 1).value(board::Value::HP) = u"29"_s;
     kept.snapshot.at(1, 6).name = u"Zora \"die Kühne\" \\ ü"_s;
     kept.snapshot.at(1, 6).value(board::Value::PA) = u"abc"_s;
-    kept.snapshot.at(2, 3) = fight::Panel{u"Ork"_s, 5, {u"12"_s, u"8"_s, u"9"_s, u""_s, u"8"_s, u""_s, u""_s}};
-    kept.snapshot.at(4, 6) = fight::Panel{u"Troll"_s, 2, {u"-15"_s, u"10"_s, u"14"_s, u""_s, u"7"_s, u""_s, u"3"_s}};
+    kept.snapshot.at(2, 3) = fight::Panel{u"Ork"_s, 5, {u"12"_s, u"8"_s, u"9"_s, u""_s, u"8"_s, u""_s, u""_s}, {}};
+    kept.snapshot.at(4, 6) =
+        fight::Panel{u"Troll"_s, 2, {u"-15"_s, u"10"_s, u"14"_s, u""_s, u"7"_s, u""_s, u"3"_s}, {}};
     kept.snapshot.turn = fight::Turn{3, fight::Snapshot::indexOf(4, 6)};
     return kept;
+}
+
+// The fight as two copies of the program open the board: two players and an orc.
+fight::KeptFight openedFight()
+{
+    fight::KeptFight opened;
+    opened.written = QDateTime::currentDateTimeUtc();
+    opened.snapshot.at(1, 1) =
+        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}, {}};
+    opened.snapshot.at(1, 2) =
+        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}, {}};
+    opened.snapshot.at(3, 1) = fight::Panel{u"Ork"_s, 4, {u"20"_s, u"8"_s, u"9"_s, u"0"_s, u"7"_s, u"0"_s, u"0"_s}, {}};
+    return opened;
+}
+
+// Gives a panel of the fight a keeper keeps new hit points, and waits until the keeper wrote them.
+void setHitPoints(fight::FightKeeper& keeper, QSignalSpy& written, fight::KeptFight& fight, int row, int column,
+                  const QString& hitPoints)
+{
+    fight.snapshot.at(row, column).value(board::Value::HP) = hitPoints;
+    keeper.changed();
+    QVERIFY(written.wait());
 }
 
 QJsonObject sampleJson()
@@ -86,6 +109,7 @@ private Q_SLOTS:
     void keeperReportsAFailedWriteOnceAndKeepsTheOldFile();
     void twoCopiesKeepOneFight_data();
     void twoCopiesKeepOneFight();
+    void copyComingBackMergesIntoTheOthersFight();
     void keptFightBelongsToItsBoard_data();
     void keptFightBelongsToItsBoard();
     void fightTooLargeToReadIsNotWritten();
@@ -99,6 +123,10 @@ void TestFightFile::keepsEveryPanelAndTheTurn()
     for (const bool ended : {false, true}) {
         fight::KeptFight kept = sampleFight();
         kept.ended = ended;
+        // The copies that keep it, with numbers past a double's 53 bits.
+        if (!ended)
+            kept.keepers = {fight::Keeper{storage::ProcessIdentity{u"boot"_s, 4242, 987654}, 0xfedcba9876543211},
+                            fight::Keeper{storage::ProcessIdentity{u"boot"_s, 77, 12}, 3}};
         const QByteArray bytes = fight::toJson(kept, u"Gruft.ini"_s);
         storage::Message problem;
         const std::optional<fight::KeptFight> read = fight::fromJson(bytes, &problem);
@@ -109,6 +137,15 @@ void TestFightFile::keepsEveryPanelAndTheTurn()
     QCOMPARE(panel.keys(), (QStringList{u"HP"_s, u"INI"_s, u"Name"_s, u"PA"_s, u"S1"_s, u"S2"_s, u"Zauber"_s,
                                         u"ZielZauber"_s, u"column"_s, u"entry"_s, u"row"_s}));
     QCOMPARE(panel.value(u"Name"_s).toString(), u"Ork"_s);
+
+    // A file of the earlier layout names the one copy that wrote it.
+    const QJsonObject writer{
+        {u"boot"_s, u"boot"_s}, {u"process"_s, u"4242"_s}, {u"started"_s, u"987654"_s}, {u"keeper"_s, u"5"_s}};
+    const std::optional<fight::KeptFight> earlier =
+        fight::fromJson(changed([&writer](QJsonObject& root) { root.insert(u"writer"_s, writer); }));
+    QVERIFY(earlier);
+    QCOMPARE(earlier->keepers,
+             (QList<fight::Keeper>{fight::Keeper{storage::ProcessIdentity{u"boot"_s, 4242, 987654}, 5}}));
 }
 
 // Each board has its fight file in the state folder, never in the program folder, and boards of one name in two
@@ -165,6 +202,11 @@ void TestFightFile::damagedOrForeignFilesAreNoFight_data()
         << changed([](QJsonObject& root) { root.insert(u"round"_s, 2147483647); }) << damaged;
     QTest::newRow("a board file that is no identity")
         << changed([](QJsonObject& root) { root.insert(u"boardFiles"_s, QJsonArray{u"Gruft.ini"_s}); }) << damaged;
+    QTest::newRow("keepers that are no list")
+        << changed([](QJsonObject& root) { root.insert(u"keepers"_s, QJsonObject{}); }) << damaged;
+    QTest::newRow("a keeper without its process") << changed([](QJsonObject& root) {
+        root.insert(u"keepers"_s, QJsonArray{QJsonObject{{u"boot"_s, u"b"_s}, {u"keeper"_s, u"1"_s}}});
+    }) << damaged;
     QTest::newRow("larger than 16 MiB") << QByteArray(16 * 1024 * 1024 + 1, ' ') << u"it is larger than 16 MiB"_s;
     QTest::newRow("a folder") << QByteArray() << u"it is a folder"_s;
 }
@@ -289,23 +331,15 @@ void TestFightFile::twoCopiesKeepOneFight()
     QFETCH(bool, firstWritesLast);
     QFETCH(bool, firstFinishesFirst);
     TestFolder folder;
-    fight::KeptFight opened;
-    opened.written = QDateTime::currentDateTimeUtc();
-    opened.snapshot.at(1, 1) =
-        fight::Panel{u"Alrik"_s, 0, {u"32"_s, u"14"_s, u"13"_s, u"11"_s, u"12"_s, u"0"_s, u"0"_s}};
-    opened.snapshot.at(1, 2) =
-        fight::Panel{u"Mira"_s, 0, {u"27"_s, u"12"_s, u"10"_s, u"15"_s, u"14"_s, u"8"_s, u"6"_s}};
-    fight::KeptFight first = opened;
-    fight::KeptFight second = opened;
+    fight::KeptFight first = openedFight();
+    fight::KeptFight second = openedFight();
     fight::FightKeeper firstKeeper;
     fight::FightKeeper secondKeeper;
     QSignalSpy firstWritten(&firstKeeper, &fight::FightKeeper::written);
     QSignalSpy secondWritten(&secondKeeper, &fight::FightKeeper::written);
     const auto step = [](fight::FightKeeper& keeper, QSignalSpy& written, fight::KeptFight& fight, int column) {
-        QString& hitPoints = fight.snapshot.at(1, column).value(board::Value::HP);
-        hitPoints = QString::number(hitPoints.toInt() - 1);
-        keeper.changed();
-        QVERIFY(written.wait());
+        setHitPoints(keeper, written, fight, 1, column,
+                     QString::number(fight.snapshot.at(1, column).value(board::Value::HP).toInt() - 1));
     };
 
     firstKeeper.start(u"Gruft.ini"_s, [&first] { return first; });
@@ -330,18 +364,71 @@ void TestFightFile::twoCopiesKeepOneFight()
     QVERIFY(!read.fight.ended);
 
     first.ended = second.ended = true;
-    if (firstFinishesFirst) {
-        firstKeeper.finish(first);
-        secondKeeper.finish(second);
-    } else {
-        secondKeeper.finish(second);
-        firstKeeper.finish(first);
-    }
+    fight::FightKeeper& leavesFirst = firstFinishesFirst ? firstKeeper : secondKeeper;
+    fight::FightKeeper& leavesLast = firstFinishesFirst ? secondKeeper : firstKeeper;
+    leavesFirst.finish(firstFinishesFirst ? first : second);
+    // The other copy still has the board open: the fight is not ended, and it is still that copy's to merge into.
+    read = fight::readFightFile(firstKeeper.path());
+    QVERIFY(!read.fight.ended);
+    QVERIFY(read.keptByRunningCopy);
+    QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
+    QCOMPARE(read.fight.snapshot.at(1, 2).value(board::Value::HP), u"25"_s);
+    leavesLast.finish(firstFinishesFirst ? second : first);
     read = fight::readFightFile(firstKeeper.path());
     QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
     QCOMPARE(read.fight.snapshot.at(1, 2).value(board::Value::HP), u"25"_s);
     QVERIFY(read.fight.ended);
     QVERIFY(!read.keptByRunningCopy);
+}
+
+// A copy that leaves the board and opens it again while the other copy still has it open comes back into the
+// fight the other copy keeps: its writes merge with that copy's panels, none of which is lost, and the fight ends
+// only when both have left.
+void TestFightFile::copyComingBackMergesIntoTheOthersFight()
+{
+    TestFolder folder;
+    const fight::KeptFight opened = openedFight();
+    fight::KeptFight first = opened;
+    fight::KeptFight second = opened;
+    fight::FightKeeper firstKeeper;
+    fight::FightKeeper secondKeeper;
+    QSignalSpy firstWritten(&firstKeeper, &fight::FightKeeper::written);
+    QSignalSpy secondWritten(&secondKeeper, &fight::FightKeeper::written);
+    firstKeeper.start(u"Gruft.ini"_s, [&first] { return first; });
+    secondKeeper.start(u"Gruft.ini"_s, [&second] { return second; });
+
+    // The first copy hits the monster, the second the player; then the second leaves.
+    setHitPoints(firstKeeper, firstWritten, first, 3, 1, u"13"_s);
+    setHitPoints(secondKeeper, secondWritten, second, 1, 1, u"30"_s);
+    second.ended = true;
+    secondKeeper.finish(second);
+
+    // The second copy opens the board again, as it stands in the board file (the monster blank), and steps the
+    // player once more.
+    fight::KeptFight again = opened;
+    again.snapshot.at(3, 1) = fight::Panel{};
+    again.snapshot.at(1, 1).value(board::Value::HP) = u"30"_s;
+    secondKeeper.start(u"Gruft.ini"_s, [&again] { return again; });
+    QVERIFY(secondKeeper.sharedWithAnotherCopy());
+    setHitPoints(secondKeeper, secondWritten, again, 1, 1, u"29"_s);
+
+    fight::FightFileRead read = fight::readFightFile(firstKeeper.path());
+    QCOMPARE(read.status, fight::FightFileRead::Read);
+    QVERIFY(!read.fight.ended);
+    QCOMPARE(read.fight.snapshot.at(3, 1).name, u"Ork"_s);
+    QCOMPARE(read.fight.snapshot.at(3, 1).value(board::Value::HP), u"13"_s);
+    QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
+
+    first.ended = again.ended = true;
+    firstKeeper.finish(first);
+    read = fight::readFightFile(firstKeeper.path());
+    QVERIFY(!read.fight.ended);
+    secondKeeper.finish(again);
+    read = fight::readFightFile(firstKeeper.path());
+    QVERIFY(read.fight.ended);
+    QVERIFY(!read.keptByRunningCopy);
+    QCOMPARE(read.fight.snapshot.at(3, 1).value(board::Value::HP), u"13"_s);
+    QCOMPARE(read.fight.snapshot.at(1, 1).value(board::Value::HP), u"29"_s);
 }
 
 void TestFightFile::keptFightBelongsToItsBoard_data()

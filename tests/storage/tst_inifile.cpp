@@ -431,12 +431,12 @@ void TestIniFile::writesNoLineBreaks_data()
                                    << "Panel 1"
                                    << "Name"
                                    << "x HP=99";
-    QTest::newRow("CR LF in a value") << "Panel 1"
-                                      << "Name"
-                                      << "x\r\n[Colors]"
-                                      << "Panel 1"
-                                      << "Name"
-                                      << "x  [Colors]";
+    QTest::newRow("CR LF in a value is one break") << "Panel 1"
+                                                   << "Name"
+                                                   << "x\r\n[Colors]"
+                                                   << "Panel 1"
+                                                   << "Name"
+                                                   << "x [Colors]";
     QTest::newRow("CR in a value") << "Panel 1"
                                    << "Name"
                                    << "x\rHP=99"
@@ -478,8 +478,9 @@ void TestIniFile::writesNoLineBreaks_data()
                                      << "99";
 }
 
-// A line break in a written section name, key or value becomes a blank: after a reread the text is there with
-// blanks, and no key or section of its own has sprung from it. Written twice, the second value replaces the first.
+// A line break in a written section name, key or value becomes a blank, as in a field of the board: after a reread
+// the text is there with blanks, and no key or section of its own has sprung from it. Written twice, the second
+// value replaces the first.
 void TestIniFile::writesNoLineBreaks()
 {
     QFETCH(QString, section);
@@ -606,6 +607,11 @@ void TestIniFile::batchStoresOnce()
     {
         IniFile::Batch abandoned(file);
         file.writeInteger(QStringLiteral("Panel 1"), QStringLiteral("HP"), 3);
+        // Until they are stored, reads find the batch's writes under any spelling of their names.
+        file.writeString(u"Übung"_s, u"Öl"_s, u"1"_s);
+        QCOMPARE(file.readInteger(u"PANEL 1"_s, u"hp"_s, 0), 3);
+        QVERIFY(file.hasSection(u"ÜBUNG"_s));
+        QCOMPARE(file.readString(u"übung"_s, u"ÖL"_s, QString()), u"1"_s);
     }
     QCOMPARE(folder.read(QStringLiteral("ini/Board.ini")), QByteArray("[Panel 1]\nName=Neu\nHP=2\n"));
     // The abandoned batch took its write back from memory too: outside a batch every write stores at once again,
@@ -653,6 +659,18 @@ void TestIniFile::keepsWhatOthersWrote_data()
     QTest::newRow("a file emptied by hand is merged onto as it was left")
         << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << QByteArray("") << QStringList{"A", "x", "3"}
         << QByteArray("[A]\nx=3\n");
+    // The writes of a batch name their sections and keys without regard to letter case, as the file does.
+    QTest::newRow("a key written under two spellings is one key")
+        << QByteArray("[Colors]\nFont NPC=0\n") << QByteArray("[Colors]\nFont NPC=0\n")
+        << QStringList{"Colors", "Font NPC", "1", "colors", "FONT npc", "2"} << QByteArray("[Colors]\nFont NPC=2\n");
+    QTest::newRow("a new key written under two spellings is one key, non-ASCII")
+        << QByteArray("[Panel 1]\nName=Alrik\n") << QByteArray("[Panel 1]\nName=Alrik\nHP=3\n")
+        << QStringList{"Panel 1", "Ärger", "1", "panel 1", "ÄRGER", "2"}
+        << QByteArray("[Panel 1]\nName=Alrik\nHP=3\nÄrger=2\n");
+    QTest::newRow("a new section written under two spellings is one section, non-ASCII")
+        << QByteArray("[A]\nx=1\n") << QByteArray("[A]\nx=5\n")
+        << QStringList{"Übung", "Öl", "1", "ÜBUNG", "öL", "2", "übung", "b", "3"}
+        << QByteArray("[A]\nx=5\n\n[Übung]\nÖl=2\nb=3\n");
 }
 
 // A store writes this program's changes onto what the file holds now: what another program or the user wrote

@@ -38,6 +38,15 @@ void makeLink(const QString& target, const QString& link)
     QVERIFY(QFile::link(target, link));
 }
 
+// A link at path to a FIFO of the test's own, standing for any file that is no regular one (a test never aims at a
+// real device).
+void makeLinkToFifo(const TestFolder& folder, const QString& path)
+{
+    const QString fifo = folder.filePath(u"elsewhere/"_s + QFileInfo(path).fileName() + u".fifo"_s);
+    makeFifo(fifo);
+    makeLink(fifo, path);
+}
+
 // Runs a read that must neither block nor succeed. A read that does block is freed by a writer on the FIFO, so
 // that the test fails instead of hanging.
 template <typename Read> void expectRefusalWithoutBlocking(const QString& fifo, Read read)
@@ -71,7 +80,7 @@ private Q_SLOTS:
     void largestIniFileIsRead();
 };
 
-// Only regular files and links to them are listed as boards; a FIFO, a link to a device, a link leading nowhere
+// Only regular files and links to them are listed as boards; a FIFO, a link to a FIFO, a link leading nowhere
 // and a folder named like a board are not, nor a board file that a save kept aside.
 void TestSpecialFiles::boardListHoldsRegularFilesOnly()
 {
@@ -80,7 +89,7 @@ void TestSpecialFiles::boardListHoldsRegularFilesOnly()
     folder.write(u"ini/Goblins.ini.vitrack-20261218-054604"_s, "[Panel 1]\nName=Goblin\n");
     folder.write(u"elsewhere/Orks.ini"_s, "[Panel 1]\nName=Ork\n");
     makeFifo(folder.filePath(u"ini/Fifo.ini"_s));
-    makeLink(u"/dev/zero"_s, folder.filePath(u"ini/Zero.ini"_s));
+    makeLinkToFifo(folder, folder.filePath(u"ini/Linked.ini"_s));
     makeLink(folder.filePath(u"elsewhere/Orks.ini"_s), folder.filePath(u"ini/Orks.ini"_s));
     makeLink(folder.filePath(u"elsewhere/None.ini"_s), folder.filePath(u"ini/Nowhere.ini"_s));
     QVERIFY(QDir().mkpath(folder.filePath(u"ini/Folder.ini"_s)));
@@ -96,9 +105,9 @@ void TestSpecialFiles::iniFileRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("FIFO as a board") << u"ini/Fifo.ini"_s << u"fifo"_s << u"not a regular file"_s;
-    QTest::newRow("link to a device as a board") << u"ini/Zero.ini"_s << u"zero"_s << u"not a regular file"_s;
-    QTest::newRow("link to a device as the settings file")
-        << u"setup/Vitrack Settings.set"_s << u"zero"_s << u"not a regular file"_s;
+    QTest::newRow("link to a FIFO as a board") << u"ini/Linked.ini"_s << u"link"_s << u"not a regular file"_s;
+    QTest::newRow("link to a FIFO as the settings file")
+        << u"setup/Vitrack Settings.set"_s << u"link"_s << u"not a regular file"_s;
     QTest::newRow("FIFO as the settings file")
         << u"setup/Vitrack Settings.set"_s << u"fifo"_s << u"not a regular file"_s;
     QTest::newRow("board over 16 MiB") << u"ini/Huge.ini"_s << u"huge"_s << u"larger than 16 MiB"_s;
@@ -115,8 +124,8 @@ void TestSpecialFiles::iniFileRefused()
     const QString path = folder.filePath(file);
     if (kind == u"fifo") {
         makeFifo(path);
-    } else if (kind == u"zero") {
-        makeLink(u"/dev/zero"_s, path);
+    } else if (kind == u"link") {
+        makeLinkToFifo(folder, path);
     } else {
         QByteArray huge(17 * 1024 * 1024, 'x');
         huge.prepend("[Panel 1]\n; ");
@@ -141,7 +150,7 @@ void TestSpecialFiles::bestiaryRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << u"fifo"_s;
-    QTest::newRow("link to a device") << u"zero"_s;
+    QTest::newRow("link to a FIFO") << u"link"_s;
 }
 
 // A bestiary that is no regular file is reported as unreadable, never read.
@@ -153,7 +162,7 @@ void TestSpecialFiles::bestiaryRefused()
     if (kind == u"fifo")
         makeFifo(path);
     else
-        makeLink(u"/dev/zero"_s, path);
+        makeLinkToFifo(folder, path);
 
     board::BestiaryLoad load;
     expectRefusalWithoutBlocking(path, [&] {
@@ -169,10 +178,10 @@ void TestSpecialFiles::translationRefused()
 {
     TestFolder folder;
     const QString fifo = folder.filePath(u"languages/Fifo.mo"_s);
-    const QString zero = folder.filePath(u"languages/Zero.mo"_s);
+    const QString linked = folder.filePath(u"languages/Linked.mo"_s);
     makeFifo(fifo);
-    makeLink(u"/dev/zero"_s, zero);
-    for (const QString& path : {fifo, zero}) {
+    makeLinkToFifo(folder, linked);
+    for (const QString& path : {fifo, linked}) {
         QString error;
         expectRefusalWithoutBlocking(path, [&] { return !ui::TranslationCatalogue::readMo(path, &error); });
         QCOMPARE(error, u"it is not a regular file"_s);
@@ -199,20 +208,22 @@ void TestSpecialFiles::linkedBoardIsReadAndWrittenThroughTheLink()
 void TestSpecialFiles::writersReplaceRegularFilesOnly_data()
 {
     QTest::addColumn<QString>("writer");
-    QTest::addColumn<bool>("linked"); // the file is a link to the FIFO rather than the FIFO itself
+    QTest::addColumn<int>("links"); // links in a chain from the file to the FIFO; 0: the file is the FIFO itself
     for (const QString& writer : {u"board"_s, u"settings"_s, u"bestiary download"_s, u"fight"_s}) {
-        QTest::addRow("%s, a link to a FIFO", qPrintable(writer)) << writer << true;
-        QTest::addRow("%s, a FIFO", qPrintable(writer)) << writer << false;
+        QTest::addRow("%s, a link to a FIFO", qPrintable(writer)) << writer << 1;
+        QTest::addRow("%s, a link to a link to a FIFO", qPrintable(writer)) << writer << 2;
+        QTest::addRow("%s, a FIFO", qPrintable(writer)) << writer << 0;
     }
 }
 
 // Every writer (the board, the settings, a downloaded bestiary, the kept fight) replaces only a regular file: where
-// its file is a FIFO, or a link that leads to one, the write is refused with an error naming the file, and the FIFO
+// its file is a FIFO, or a link (or a chain of links) that leads to one, the write is refused with an error naming the file, and the FIFO
 // and the link stay as they were (as root, a link to a device would otherwise have the device replaced).
 void TestSpecialFiles::writersReplaceRegularFilesOnly()
 {
     QFETCH(QString, writer);
-    QFETCH(bool, linked);
+    QFETCH(int, links);
+    const bool linked = links > 0;
     TestFolder folder;
     const QString fifo = folder.filePath(u"elsewhere/fifo"_s);
     makeFifo(fifo);
@@ -234,7 +245,10 @@ void TestSpecialFiles::writersReplaceRegularFilesOnly()
     kept.written = QDateTime::currentDateTimeUtc();
     if (writer == u"fight")
         keeper.start(u"Goblins.ini"_s, [&kept] { return kept; });
-    if (linked) {
+    if (links == 2) {
+        makeLink(fifo, folder.filePath(u"elsewhere/link"_s));
+        makeLink(folder.filePath(u"elsewhere/link"_s), path);
+    } else if (linked) {
         makeLink(fifo, path);
     } else {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -260,7 +274,9 @@ void TestSpecialFiles::writersReplaceRegularFilesOnly()
     QVERIFY(::lstat(QFile::encodeName(linked ? fifo : path).constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     if (linked)
-        QCOMPARE(QFileInfo(path).symLinkTarget(), fifo);
+        QCOMPARE(QFile::symLinkTarget(path), links == 2 ? folder.filePath(u"elsewhere/link"_s) : fifo);
+    if (links == 2)
+        QCOMPARE(QFile::symLinkTarget(folder.filePath(u"elsewhere/link"_s)), fifo);
 }
 
 // A file of exactly 16 MiB is still read.

@@ -51,6 +51,13 @@ std::optional<QString> FakeDialogs::inputText(QWidget*, const QString& title, co
     return inputs.isEmpty() ? std::nullopt : inputs.dequeue();
 }
 
+std::optional<QString> FakeDialogs::saveFileName(QWidget*, const QString& title, const QString& suggested,
+                                                 const QString&)
+{
+    record({QStringLiteral("save"), title, suggested, {}, {}});
+    return saveNames.isEmpty() ? std::nullopt : saveNames.dequeue();
+}
+
 std::optional<QColor> FakeDialogs::chooseColor(QWidget*, const QColor& initial, const QList<QColor>& customColors)
 {
     record({QStringLiteral("color"), {}, {}, initial, customColors});

@@ -20,7 +20,7 @@
 class FakeDialogs final : public ui::Dialogs {
 public:
     struct Shown {
-        QString kind;  // "message", "question", "confirm", "input", "color", "error"
+        QString kind;  // "message", "question", "confirm", "input", "color", "error", "save"
         QString title; // empty where the dialog has none of its own
         QString text;
         QColor initialColor;          // colour chooser only
@@ -33,9 +33,10 @@ public:
     ~FakeDialogs() override;
 
     QList<Shown> shown;
-    QQueue<bool> answers;                  // questions and confirmations
-    QQueue<std::optional<QString>> inputs; // nullopt = cancelled
-    QQueue<std::optional<QColor>> colors;  // nullopt = cancelled
+    QQueue<bool> answers;                     // questions and confirmations
+    QQueue<std::optional<QString>> inputs;    // nullopt = cancelled
+    QQueue<std::optional<QColor>> colors;     // nullopt = cancelled
+    QQueue<std::optional<QString>> saveNames; // nullopt = cancelled
 
     // Called while a dialog is up, before it answers (for example to check what the program shows then).
     std::function<void(const Shown&)> onShow;
@@ -51,6 +52,8 @@ public:
                                       const QList<QColor>& customColors) override;
     void error(QWidget* parent, const QString& text) override;
     bool errorQuestion(QWidget* parent, const QString& text) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                        const QString& filter) override;
 
 private:
     void record(Shown entry);

@@ -84,12 +84,6 @@ CreatureList CreatureList::Builder::finish()
     return list;
 }
 
-std::size_t CreatureList::heldBytes() const
-{
-    return m_data->names.capacity() * sizeof(char16_t) + m_data->starts.capacity() * sizeof(quint32) +
-           m_data->values.capacity() * sizeof(m_data->values[0]);
-}
-
 char* toString(const CreatureList& list)
 {
     QStringList names;

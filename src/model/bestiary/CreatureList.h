@@ -88,9 +88,6 @@ public:
         std::shared_ptr<CreatureListData> m_data = std::make_shared<CreatureListData>();
     };
 
-    // The bytes the list holds (for benchmarks).
-    std::size_t heldBytes() const;
-
 private:
     friend class Builder;
     explicit CreatureList(std::shared_ptr<const CreatureListData> data) : m_data(std::move(data)) {}

@@ -5,10 +5,7 @@ namespace board {
 
 namespace {
 
-// The words of the design.
-const QString Player = QStringLiteral("Spieler");
-const QString Npc = QStringLiteral("NSC");
-const QString Monster = QStringLiteral("Monster");
+// The words of the design, besides those of the kinds (CombatantKind.h) and of the values (Combatant.h).
 const QString NameWord = board::Name.word.toString();
 const QString Creature = QStringLiteral("Kreatur");
 const QString LowerHitPoints = QStringLiteral("Lebenspunkte senken");
@@ -16,17 +13,9 @@ const QString RaiseHitPoints = QStringLiteral("Lebenspunkte erhöhen");
 const QString ArrowHint = QStringLiteral("Jeder Klick: um 1");
 const QString CreatureHint = QStringLiteral("Kreatur wählen: tippen oder Liste öffnen");
 
-const QString& kindWord(int row)
+QString kindWord(int row)
 {
-    switch (kindOfRow(row)) {
-    case CombatantKind::Player:
-        return Player;
-    case CombatantKind::Npc:
-        return Npc;
-    case CombatantKind::Monster:
-        break;
-    }
-    return Monster;
+    return facts(kindOfRow(row)).word.toString();
 }
 
 QString valueWord(Value value)
@@ -65,7 +54,10 @@ QString accessibleWordsContext()
 
 QStringList accessibleWords()
 {
-    QStringList words = {Player, Npc, Monster, NameWord, Creature, LowerHitPoints, RaiseHitPoints};
+    QStringList words;
+    for (const KindFacts& kind : Kinds)
+        words.append(kind.word.toString());
+    words += QStringList{NameWord, Creature, LowerHitPoints, RaiseHitPoints};
     for (const ValueFacts& value : Values)
         words.append(value.word.toString());
     return words + QStringList{ArrowHint, CreatureHint};
@@ -73,7 +65,7 @@ QStringList accessibleWords()
 
 int combatantNumber(int row, int column)
 {
-    return kindOfRow(row) == CombatantKind::Monster ? (row - NpcRow - 1) * ColumnCount + column : column;
+    return (row - facts(kindOfRow(row)).firstRow) * ColumnCount + column;
 }
 
 QString accessibleName(PanelControl control, int row, int column, const WordLookup& word)

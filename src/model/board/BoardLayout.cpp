@@ -67,31 +67,6 @@ QString arrowName(Direction direction, int row, int column)
     return QStringLiteral("Arrow") + QString::number(direction == Direction::Down ? down : down + 1);
 }
 
-CombatantKind kindOfRow(int row)
-{
-    switch (row) {
-    case PlayerRow:
-        return CombatantKind::Player;
-    case NpcRow:
-        return CombatantKind::Npc;
-    default:
-        return CombatantKind::Monster;
-    }
-}
-
-int defaultBackground(CombatantKind kind)
-{
-    switch (kind) {
-    case CombatantKind::Player:
-        return DefaultPlayerBackground;
-    case CombatantKind::Npc:
-        return DefaultNpcBackground;
-    case CombatantKind::Monster:
-        break;
-    }
-    return DefaultMonsterBackground;
-}
-
 QColor colorFromValue(int value)
 {
     const auto bits = static_cast<quint32>(value);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/board/Combatant.h"
+#include "model/board/CombatantKind.h"
 
 #include <QColor>
 #include <QRect>
@@ -12,18 +13,17 @@
 #include <array>
 
 // The fixed design of the board window. The window builds its 24 panels in loops from these tables, and every
-// handler finds a panel's controls by the names built here. The colour scheme and the setup window take their
-// rows, kinds, control names and colours from here too. No widgets: plain values only.
+// handler finds a panel's controls by the names built here. The colour scheme takes its control names and colour
+// values from here too, and the kinds of combatant each row holds from CombatantKind.h. No widgets: plain values
+// only.
 namespace board {
 
 inline constexpr int RowCount = 4;
 inline constexpr int ColumnCount = 6;
-// Row 1 holds the players, row 2 the NPCs, rows 3 and 4 the monsters.
-inline constexpr int PlayerRow = 1;
-inline constexpr int NpcRow = 2;
-
-enum class CombatantKind { Player, Npc, Monster };
-CombatantKind kindOfRow(int row);
+// Row 1 holds the players, row 2 the NPCs, rows 3 and 4 the monsters (CombatantKind.h).
+inline constexpr int PlayerRow = facts(CombatantKind::Player).firstRow;
+inline constexpr int NpcRow = facts(CombatantKind::Npc).firstRow;
+static_assert(Kinds.back().lastRow == RowCount);
 
 inline constexpr QSize ClientSize(878, 687);
 
@@ -39,12 +39,8 @@ constexpr QRect panelGeometry(int row, int column)
 }
 
 // Colour values as stored: red + 256 * green + 65536 * blue. The design colours of the panels are the colour
-// scheme's defaults.
-inline constexpr int DefaultPlayerBackground = 7790271;  // light green
-inline constexpr int DefaultNpcBackground = 16759413;    // light blue
-inline constexpr int DefaultMonsterBackground = 9812223; // light red
-inline constexpr int DefaultFontColor = 0;               // black
-int defaultBackground(CombatantKind kind);
+// scheme's defaults (CombatantKind.h); the value fields' text is black on every panel.
+inline constexpr int DefaultFontColor = 0;
 
 // A stored colour value as a colour. Only the low 24 bits are used: the program itself stores nothing else,
 // and a hand-edited value outside 0..16777215 (negative, or with a top byte) still gives some colour.

@@ -3,11 +3,14 @@
 
 #include "storage/Paths.h"
 
-#include <QByteArray>
-
-namespace start {
+namespace board {
 
 namespace {
+
+constexpr QStringView BoardFileSuffix = u".ini";
+constexpr QStringView FightFileSuffix = u".json";
+static_assert(BoardFileNameExtraBytes == BoardFileSuffix.size());
+static_assert(FightFileNameExtraBytes == 1 + FolderTagLength + FightFileSuffix.size());
 
 bool isPathSeparator(QChar c)
 {
@@ -16,7 +19,29 @@ bool isPathSeparator(QChar c)
 
 } // namespace
 
-QString boardNameOf(const QString& typed)
+QString boardFileName(const QString& boardName)
+{
+    return boardName + BoardFileSuffix.toString();
+}
+
+bool isBoardFileName(QStringView fileName)
+{
+    return fileName.endsWith(BoardFileSuffix);
+}
+
+QString boardNameOfFile(const QString& fileName)
+{
+    return isBoardFileName(fileName) ? fileName.chopped(BoardFileSuffix.size()) : fileName;
+}
+
+QString fightFileName(const QString& boardName, QStringView folderTag)
+{
+    QString name = boardName + u'.';
+    name += folderTag;
+    return name += FightFileSuffix;
+}
+
+QString newBoardName(const QString& typed)
 {
     qsizetype nameStart = 0;
     for (qsizetype i = typed.size(); i > 0; --i) {
@@ -40,11 +65,11 @@ bool isValidBoardName(const QString& name)
             return false;
     }
     // An unpaired surrogate would not survive the way into a file name and back into the list.
-    const QByteArray fileName = (name + QStringLiteral(".ini")).toUtf8();
-    if (QString::fromUtf8(fileName) != name + QStringLiteral(".ini"))
+    if (!name.isValidUtf16())
         return false;
-    // Board files are written through a temporary file named after them with seven more characters.
-    return fileName.size() <= MaxBoardFileNameBytes;
+    // Every file named after the board must fit: a board whose fight file name is too long would never keep its
+    // fight.
+    return storage::fileNameBytes(name).size() <= MaxBoardNameBytes;
 }
 
-} // namespace start
+} // namespace board

@@ -69,9 +69,4 @@ static_assert([] {
     return true;
 }());
 
-inline QString valueKey(Value value)
-{
-    return facts(value).name.toString();
-}
-
 } // namespace board

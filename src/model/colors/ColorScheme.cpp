@@ -14,43 +14,21 @@ using board::CombatantKind;
 using board::defaultBackground;
 using board::DefaultFontColor;
 
-const QString& backgroundKey(CombatantKind kind)
+QString backgroundKey(CombatantKind kind)
 {
-    switch (kind) {
-    case CombatantKind::Player:
-        return keys::BackgroundPlayer;
-    case CombatantKind::Npc:
-        return keys::BackgroundNPC;
-    case CombatantKind::Monster:
-        break;
-    }
-    return keys::BackgroundMonster;
+    QString key = QStringLiteral("Background ");
+    return key += board::facts(kind).name;
 }
 
-const QString& fontKey(CombatantKind kind)
+QString fontKey(CombatantKind kind)
 {
-    switch (kind) {
-    case CombatantKind::Player:
-        return keys::FontPlayer;
-    case CombatantKind::Npc:
-        return keys::FontNPC;
-    case CombatantKind::Monster:
-        break;
-    }
-    return keys::FontMonster;
+    QString key = QStringLiteral("Font ");
+    return key += board::facts(kind).name;
 }
 
-const QString& boldKey(CombatantKind kind)
+QString boldKey(CombatantKind kind)
 {
-    switch (kind) {
-    case CombatantKind::Player:
-        return keys::FontPlayerBold;
-    case CombatantKind::Npc:
-        return keys::FontNPCBold;
-    case CombatantKind::Monster:
-        break;
-    }
-    return keys::FontMonsterBold;
+    return fontKey(kind) + QStringLiteral(" Bold");
 }
 
 KindScheme readKindScheme(const storage::IniFile& boardFile, CombatantKind kind)

@@ -16,13 +16,14 @@ class IniFile;
 // window turn these values into looks.
 namespace appearance {
 
-// The kinds of combatant, their default colours and the colour values are the board's design (board/BoardLayout.h).
+// The kinds of combatant and their default backgrounds are the board's design (board/CombatantKind.h), as are
+// the colour values and the default font colour (board/BoardLayout.h).
 inline constexpr bool DefaultBold = false;
 
-// The keys of one kind in section "Colors".
-const QString& backgroundKey(board::CombatantKind kind);
-const QString& fontKey(board::CombatantKind kind);
-const QString& boldKey(board::CombatantKind kind);
+// The keys of one kind in section "Colors", named after the kind: "Background NPC", "Font NPC", "Font NPC Bold".
+QString backgroundKey(board::CombatantKind kind);
+QString fontKey(board::CombatantKind kind);
+QString boldKey(board::CombatantKind kind);
 
 // The three settings of one kind, each read with its default: a missing or non-numeric colour gives the
 // default, the bold flag is set exactly when its value starts with "1".

@@ -10,16 +10,26 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // The fight file of a board: the fight as it stood a moment ago, kept so that a crash, a kill or a power cut never
 // loses it. One small JSON file per board, in the state folder (storage::stateFolder()), never in the program
 // folder: fights/<board name>.<tag>.json, the tag telling apart boards of the same name in different program
-// folders. It holds every panel's name, picked creature and values, whose turn it is, when it was written, and
+// folders. It holds every panel's name, picked creature, values and conditions, whose turn it is with who has
+// acted and who waits, the fight's log, the conditions used on the board, when it was written, and
 // whether the board was closed or left with Ctrl+I since (a fight whose board was not is offered back when the
-// board opens), which board file it was kept for and which copy of the program wrote it.
+// board opens), which board file it was kept for and which copies of the program keep it.
 namespace fight {
+
+// A copy of the program that keeps a fight: its process and, within it, the keeper (FightKeeper).
+struct Keeper {
+    storage::ProcessIdentity process;
+    quint64 id = 0;
+
+    friend bool operator==(const Keeper&, const Keeper&) = default;
+};
 
 struct KeptFight {
     Snapshot snapshot;
@@ -30,9 +40,11 @@ struct KeptFight {
     // that is none of these (a board made anew, another file put in its place) is not the fight's board. Nullopt
     // in a file that does not say: any board file is its board.
     std::optional<QList<storage::FileIdentity>> boardFiles{};
-    // The copy of the program that wrote the fight: its process and, within it, the keeper (FightKeeper).
-    storage::ProcessIdentity writer{};
-    quint64 keeper = 0;
+    // The copies of the program that keep the fight now, each with the board open: when the last of them leaves
+    // the board, the fight is ended.
+    QList<Keeper> keepers{};
+    // The conditions given on this board, the latest first, offered again as one is typed.
+    QStringList usedConditions{};
 
     friend bool operator==(const KeptFight&, const KeptFight&) = default;
 };
@@ -51,11 +63,14 @@ std::optional<KeptFight> fromJson(const QByteArray& bytes, storage::Message* pro
 // Whether the board file that stands now for the board file name is the one the fight was kept for.
 bool isKeptFor(const KeptFight& fight, const QString& boardFileName);
 
-// Whether a copy of the program that is still running keeps the fight now: one whose board is open (not ended),
-// written by a process that still runs and, in this process, by a keeper that still keeps it.
+// Whether that keeper still keeps a fight: its process still runs and, in this process, the keeper still keeps one.
+bool isKeeping(const Keeper& keeper);
+
+// Whether a copy of the program that is still running keeps the fight now: the fight is not ended and one of its
+// keepers still keeps it.
 bool isKeptByRunningCopy(const KeptFight& fight);
 
-// The keepers of this process that keep a fight now, which isKeptByRunningCopy asks after (FightKeeper says when
+// The keepers of this process that keep a fight now, which isKeeping asks after (FightKeeper says when
 // it starts and stops keeping).
 void setKeeping(quint64 keeper, bool keeping);
 

@@ -35,15 +35,20 @@ std::optional<QByteArray> fightFileBytes(const QString& path)
     return bytes;
 }
 
-// Panel by panel: this copy's where it changed the panel since base, the other copy's everywhere else.
+// Panel by panel: this copy's where it changed the panel (its conditions included) since base, the other copy's
+// everywhere else. The turn with who has acted and who waits is one part, the log another.
 Snapshot merged(const Snapshot& base, const Snapshot& mine, const Snapshot& theirs)
 {
     Snapshot result = theirs;
     for (std::size_t index = 0; index < mine.panels.size(); ++index)
         if (!(mine.panels[index] == base.panels[index]))
             result.panels[index] = mine.panels[index];
-    if (!(mine.turn == base.turn))
+    if (!(mine.turn == base.turn) || !(mine.progress == base.progress)) {
         result.turn = mine.turn;
+        result.progress = mine.progress;
+    }
+    if (!(mine.log == base.log))
+        result.log = mine.log;
     return result;
 }
 
@@ -156,9 +161,8 @@ void FightKeeper::keep(const Job& job)
         if (job.session == m_session)
             known = m_known;
     }
+    const Keeper self{storage::thisProcess(), m_id};
     KeptFight mine = job.fight;
-    mine.writer = storage::thisProcess();
-    mine.keeper = m_id;
     mine.boardFiles.emplace(
         QList{storage::identityOf(storage::boardFilePath(job.boardFileName)).value_or(storage::FileIdentity{})});
 
@@ -171,11 +175,22 @@ void FightKeeper::keep(const Job& job)
     };
     write.merge = [&](const std::optional<QByteArray>& current) {
         KeptFight out = mine;
+        out.keepers.clear();
         // The fight file as this copy or another running copy left it: its panels stay where this copy changed
-        // nothing since its last write. A fight no copy keeps any more is replaced.
-        if (current && !isStale(*current))
-            if (const std::optional<KeptFight> theirs = fromJson(*current))
+        // nothing since its last write, and the copies that still keep it keep it. A fight no copy keeps any more
+        // is replaced.
+        if (current && !isStale(*current)) {
+            if (const std::optional<KeptFight> theirs = fromJson(*current)) {
                 out.snapshot = merged(known.base, mine.snapshot, theirs->snapshot);
+                for (const Keeper& keeper : theirs->keepers)
+                    if (!(keeper == self) && isKeeping(keeper))
+                        out.keepers.append(keeper);
+            }
+        }
+        // A copy that leaves the board ends the fight only when no other copy keeps it.
+        if (!mine.ended)
+            out.keepers.append(self);
+        out.ended = out.keepers.isEmpty();
         return toJson(out, job.boardFileName);
     };
     QByteArray bytes = storage::writeFileMerging(job.path, write);

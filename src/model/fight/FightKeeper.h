@@ -23,7 +23,9 @@
 // Two copies of the program with one board open keep one fight file, merged panel by panel as the board file is
 // merged key by key: a panel this copy changed since its last write is written as this copy has it, every other
 // panel (and the turn) as the other copy left it in the file. A fight file that no running copy keeps (the fight
-// of a board closed or of a copy that crashed) is never merged into: this copy's fight replaces it.
+// of a board closed or of a copy that crashed) is never merged into: this copy's fight replaces it. The file lists
+// the copies that keep it; one that leaves the board (finish) takes itself off the list, and the fight is ended
+// only when the last one leaves, so that a copy that comes later still merges into the others' fight.
 //
 // The fight file follows its board file: each write says which board file the fight was kept for, and when this
 // process replaces that board file (a save), the fight file learns of the new one before it takes the board's

@@ -4,28 +4,16 @@
 #include "storage/Message.h"
 #include "storage/MessageTexts.h"
 #include "ui/Translator.h"
+#include "windows/board/BoardActions.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
-
-// The board's keys in the order the window lists them: the key and what it does, as the translations look them up.
-const std::pair<const QString&, const QString&> ListedKeys[] = {
-    {storage::texts::KeySetup, storage::texts::DoesSetup},
-    {storage::texts::KeyChangeBoard, storage::texts::DoesChangeBoard},
-    {storage::texts::KeyUndo, storage::texts::DoesUndo},
-    {storage::texts::KeyRedo, storage::texts::DoesRedo},
-    {storage::texts::KeyRestore, storage::texts::DoesRestore},
-    {storage::texts::KeyNextTurn, storage::texts::DoesNextTurn},
-    {storage::texts::KeyPreviousTurn, storage::texts::DoesPreviousTurn},
-    {storage::texts::KeyHelp, storage::texts::DoesHelp},
-};
 
 QString translated(const QString& source)
 {
@@ -34,7 +22,7 @@ QString translated(const QString& source)
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* board) : QDialog(board)
+HelpWindow::HelpWindow(QWidget* board, BoardActions& actions) : QDialog(board), m_actions(actions)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setModal(false);
@@ -42,9 +30,7 @@ HelpWindow::HelpWindow(QWidget* board) : QDialog(board)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(6);
-    int row = 0;
-    for (const auto& listed : ListedKeys) {
-        Q_UNUSED(listed);
+    for (qsizetype row = 0; row < m_actions.listed().size(); ++row) {
         auto* key = new QLabel(this);
         key->setObjectName(QStringLiteral("HelpKey_%1").arg(row + 1));
         QFont bold = key->font();
@@ -52,11 +38,10 @@ HelpWindow::HelpWindow(QWidget* board) : QDialog(board)
         key->setFont(bold);
         auto* does = new QLabel(this);
         does->setObjectName(QStringLiteral("HelpDoes_%1").arg(row + 1));
-        grid->addWidget(key, row, 0);
-        grid->addWidget(does, row, 1);
+        grid->addWidget(key, int(row), 0);
+        grid->addWidget(does, int(row), 1);
         m_keyLabels.append(key);
         m_doesLabels.append(does);
-        ++row;
     }
     layout->addLayout(grid);
     m_close = new QPushButton(this);
@@ -66,24 +51,18 @@ HelpWindow::HelpWindow(QWidget* board) : QDialog(board)
     putTexts();
 }
 
-QList<HelpWindow::Key> HelpWindow::keys()
-{
-    QList<Key> listed;
-    for (const auto& [key, does] : ListedKeys)
-        listed.append(Key{translated(key), translated(does)});
-    return listed;
-}
-
 void HelpWindow::putTexts()
 {
     setWindowTitle(translated(storage::texts::HelpTitle));
-    const QList<Key> listed = keys();
+    m_actions.translate();
+    const QList<QAction*>& listed = m_actions.listed();
     for (qsizetype i = 0; i < listed.size(); ++i) {
-        const Key& key = listed.at(i);
-        m_keyLabels.at(i)->setText(key.key);
-        m_doesLabels.at(i)->setText(key.does);
+        const QString keys = BoardActions::keysText(listed.at(i));
+        const QString does = listed.at(i)->text();
+        m_keyLabels.at(i)->setText(keys);
+        m_doesLabels.at(i)->setText(does);
         // A screen reader hears each row whole, whichever half it lands on.
-        const QString row = key.key + QStringLiteral(": ") + key.does;
+        const QString row = keys + QStringLiteral(": ") + does;
         m_keyLabels.at(i)->setAccessibleName(row);
         m_doesLabels.at(i)->setAccessibleName(row);
     }

@@ -3,9 +3,8 @@
 
 #include "model/board/AccessibleNames.h"
 #include "model/board/BoardLayout.h"
+#include "model/board/BoardName.h"
 #include "model/board/FieldText.h"
-#include "model/fight/FightKeeper.h"
-#include "model/fight/History.h"
 #include "storage/Errors.h"
 #include "storage/FileNames.h"
 #include "storage/Keys.h"
@@ -22,14 +21,17 @@
 #include "ui/Translator.h"
 #include "ui/TypedInputFilter.h"
 #include "windows/board/ArrowButton.h"
+#include "windows/board/BoardActions.h"
 #include "windows/board/ColorSchemeApplier.h"
 #include "windows/board/CreatureBox.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <array>
 #include <limits>
@@ -100,8 +102,7 @@ void setTextColors(QWidget* control, const QColor& text, const QColor& base)
 // "Vitrack", the board's name and the two keyboard commands, spaced apart as the title bar shows them.
 QString boardCaption(const QString& boardFileName)
 {
-    const qsizetype dot = boardFileName.lastIndexOf(u'.');
-    const QString boardName = storage::readableFileName(dot >= 0 ? boardFileName.left(dot) : boardFileName);
+    const QString boardName = storage::readableFileName(board::boardNameOfFile(boardFileName));
     return QStringLiteral("Vitrack") + QString(9, u' ') + boardName + QString(11, u' ') +
            QStringLiteral("[STRG]-S Color Setup") + QString(10, u' ') + QStringLiteral("[STRG]-I change INI");
 }
@@ -118,6 +119,7 @@ TForm1::TForm1(QWidget* parent, Building building) : QWidget(parent)
     // The caption is built from the board's name each time the board is shown, never translated.
     ui::Translator::keepUntranslated(this, QStringLiteral("Caption"));
     setBackground(this, Qt::white);
+    createActions();
     if (building == Building::AtOnce)
         while (!buildStep()) {
         }
@@ -153,19 +155,16 @@ void TForm1::finishBuilding()
     // The creature boxes get their lists, colour and font now, while the user is still choosing a board, so that
     // opening one only has to empty them.
     resetCreatureBoxes();
-    m_history = std::make_unique<fight::History>([this](const fight::Snapshot& snapshot) { showPanels(snapshot); });
-    m_keeper = std::make_unique<fight::FightKeeper>();
-    connect(m_keeper.get(), &fight::FightKeeper::writeFailed, this, [this](const storage::Message& error) {
-        reportFightProblem(storage::Message(storage::texts::FightNotKept).arg(error));
-    });
-    // Ctrl+S and Ctrl+I work wherever the focus is, and so do the fight's keys.
+    // Ctrl+S and Ctrl+I work wherever the focus is, and so do the board's other keys, its actions.
     new KeyPreview(this, [this](const QKeyEvent& event) {
         const int key = event.key();
         const Qt::KeyboardModifiers modifiers = event.modifiers();
         ui::guarded(this, [this, key, modifiers] { FormKeyDown(key, modifiers); });
-        bool taken = false;
-        ui::guarded(this, [this, key, modifiers, &taken] { taken = fightKeyDown(key, modifiers); });
-        return taken;
+        QAction* action = m_actions->actionFor(event);
+        if (!action || !action->isEnabled() || !isVisible() || fieldKeepsKey(action))
+            return false;
+        action->trigger();
+        return true;
     });
     FormCreate();
 }
@@ -178,10 +177,6 @@ void TForm1::FormCreate()
 
 TForm1::~TForm1()
 {
-    // Fields that lose the focus while the window goes record nothing any more; a change not yet in the fight file
-    // goes there while the panels can still be read.
-    m_fightBegun = false;
-    m_keeper.reset();
     // The base class closes the window and hands the focus away after this body: a field that finishes its
     // editing then must no longer reach this half-gone window.
     for (QObject* child : findChildren<QObject*>())
@@ -292,6 +287,7 @@ void TForm1::changeEvent(QEvent* event)
 {
     // The translator has put a language on the window; the names and the round's mark follow it.
     if (event->type() == QEvent::LanguageChange) {
+        m_actions->translate();
         nameControlsForScreenReaders();
         if (m_actingMark)
             showTurn();
@@ -337,12 +333,9 @@ board::WordLookup TForm1::accessibleWord()
 void TForm1::describeNameControl(int row, int column)
 {
     using board::PanelControl;
-    // The panel whose turn it is says so, after what its name control is.
-    const int panel = fight::Snapshot::indexOf(row, column);
-    const QString turn =
-        m_fight.turn.isMarked() && m_fight.turn.panel == panel
-            ? ui::Translator::text(storage::Message(storage::texts::CurrentTurn).arg(m_fight.turn.round))
-            : QString();
+    // The panel says whose turn it is, its conditions, and whether it has acted or waits, after what its name
+    // control is.
+    const QString turn = fightDescription(fight::Snapshot::indexOf(row, column));
     const auto withTurn = [&turn](const QString& description) {
         if (turn.isEmpty())
             return description;
@@ -415,6 +408,10 @@ storage::IniFile& TForm1::boardFile()
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle(); window && !m_watchingWindow) {
+        window->installEventFilter(this);
+        m_watchingWindow = true;
+    }
     if (!event->spontaneous())
         m_boardLoaded = ui::guarded(this, [this] { FormShow(); });
 }
@@ -433,7 +430,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Installed on the creature boxes only.
+    // On the window's own window-system window: once it is on the screen its frame is known.
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose || event->type() == QEvent::Move)
+            ui::guarded(this, [this] { keepFrameOnScreen(); });
+        return QWidget::eventFilter(watched, event);
+    }
+    // Otherwise installed on the creature boxes only.
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QComboBox*>(watched))
             ui::guarded(this, [this, box] { ComboBox_1_1Enter(box); });
@@ -468,17 +471,31 @@ void TForm1::keepOnScreen()
     const ui::Screens& screens = ui::Screens::current();
     if (screens.monitorCount() != 1)
         return;
-    const QSize screen = screens.primaryScreenSize();
     // pos(), not x() and y(): until the window system has placed a new window, only pos() gives the edges that
     // the start window set.
     const QPoint placed = pos();
-    QPoint kept = placed;
-    if (kept.x() > screen.width() || kept.x() < 0)
-        kept.setX(0);
-    if (kept.y() > screen.height() || kept.y() < 0)
-        kept.setY(0);
+    const QPoint kept = ui::keptOnScreen(placed, screens.primaryScreenSize());
     if (kept != placed)
         move(kept);
+    // A window manager may still put the client area where the edges were meant for its frame, so the frame is
+    // looked at again once the window is on the screen.
+    m_framePending = true;
+}
+
+void TForm1::keepFrameOnScreen()
+{
+    const ui::Screens& screens = ui::Screens::current();
+    const QWindow* window = windowHandle();
+    if (!m_framePending || !window || !window->isExposed() || screens.monitorCount() != 1)
+        return;
+    const QMargins frame = window->frameMargins();
+    // Without a frame (no window manager, or none drawn yet) the edges are the client area's, kept already.
+    if (frame.isNull())
+        return;
+    m_framePending = false;
+    if (const std::optional<QPoint> kept =
+            ui::frameKeptOnScreen(geometry().topLeft(), frame, screens.primaryScreenSize()))
+        move(*kept);
 }
 
 bool TForm1::FormClose()
@@ -578,6 +595,8 @@ void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
     QLineEdit* field = valueField(Value::HP, row, ui::tagOf(arrow));
     if (!field)
         return;
+    // Typing not yet finished counts first, as Enter would finish it: "32-7" is 25 before the arrow steps it.
+    commitTyping();
     const int value = board::fieldNumber(field->text());
     // Each arrow only moves the value towards and within the limits; a typed value outside them stays.
     if (step == HitPointStep::Down && value > board::MinHitPoints)
@@ -586,10 +605,8 @@ void TForm1::stepHitPoints(const QObject* arrow, int row, HitPointStep step)
         field->setText(QString::number(value + 1));
     else
         return;
-    // One step of the fight: the hit points as the arrow left them (typing in the field included).
-    fight::Snapshot after = m_fight;
-    after.at(row, ui::tagOf(arrow)).value(Value::HP) = field->text();
-    recordChange(after);
+    // One step of the fight: the hit points as the arrow left them.
+    m_controller->stepHitPoints(fight::Snapshot::indexOf(row, ui::tagOf(arrow)), field->text());
 }
 
 void TForm1::ComboBox_1_1Enter(QComboBox* sender)
@@ -631,6 +648,13 @@ void TForm1::whitenNameFields()
 void TForm1::LOAD_COLORS()
 {
     appearance::applyColorScheme([this](QStringView n) { return findControl(n); }, *m_boardFile);
+    // Panels that have acted look quieter than the scheme's colours, which are kept for them.
+    for (int panel = 0; panel < fight::PanelCount; ++panel)
+        m_schemeColours[std::size_t(panel)] =
+            findControl(board::panelName(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel)))
+                ->palette()
+                .color(QPalette::Window);
+    m_shownActed = 0;
     // The marks of the turn take their colour from the panels'.
     if (m_actingMark)
         showTurn();

@@ -6,12 +6,14 @@
 #include "model/board/AccessibleNames.h"
 #include "model/board/BoardLayout.h"
 #include "model/board/TCharacter.h"
-#include "model/fight/FightFile.h"
+#include "model/fight/FightController.h"
 #include "model/fight/Snapshot.h"
 #include "storage/IniFile.h"
 #include "ui/ControlIndex.h"
+#include "windows/board/ConditionDialog.h"
 #include "windows/board/HelpWindow.h"
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -26,13 +28,11 @@
 #include <memory>
 #include <optional>
 
-namespace fight {
-class FightKeeper;
-class History;
-} // namespace fight
-
+class BoardActions;
+class PanelBadge;
 class CreatureNames;
 class TurnMark;
+class QAction;
 class QComboBox;
 class QLineEdit;
 // What the board window needs of the other windows; the application fills it in.
@@ -46,6 +46,8 @@ struct BoardWindowContext {
     std::function<std::optional<board::BestiaryLoad>(const board::BestiarySettings&)> preloadedBestiary;
     // The board file (a path) as read ahead, when the file still holds what was read; nullopt otherwise.
     std::function<std::optional<storage::IniFile>(const QString&)> preloadedBoardFile;
+    // Ctrl+O: the fight's overview beside the board, opened or closed.
+    std::function<void()> toggleOverview;
 };
 
 // The board window: the 24 combatant panels of one board. Row 1 holds the players, row 2 the NPCs, rows 3 and
@@ -114,20 +116,25 @@ public:
     // True when the last showing opened and loaded the board without an error.
     bool boardLoaded() const { return m_boardLoaded; }
 
-    // The fight on the board beyond what the board file keeps (TForm1Fight.cpp): every change of a panel is kept
-    // in the board's fight file and can be undone and redone while the board is open.
-    //
+    // The fight on the board beyond what the board file keeps: every change of a panel is kept in the board's fight
+    // file and can be undone and redone while the board is open. The controller holds it; the window shows it and
+    // hands it what the user does (TForm1Fight.cpp).
+    fight::FightController& fightController() { return *m_controller; }
     // The panels as last changed (an arrow, a pick, a field left or Enter pressed in it); typing in progress is
     // not part of it yet.
-    const fight::Snapshot& fight() const { return m_fight; }
-    fight::FightKeeper& fightKeeper() { return *m_keeper; }
-    // Ctrl+Z, Ctrl+Y (Ctrl+Shift+Z), Ctrl+R: each a change of its own; false when there was nothing to do.
-    bool undoChange();
-    bool redoChange();
-    bool restoreLastFight();
+    const fight::Snapshot& fight() const { return m_controller->fight(); }
+    // The board's keys beyond Ctrl+S and Ctrl+I, each an action; the help window lists them all.
+    BoardActions& actions() { return *m_actions; }
     // F1: the window that lists the board's keys.
     void showKeysHelp();
     HelpWindow* keysHelp() const { return m_help; }
+    // Ctrl+E: the conditions of the combatant with the focus, or of the acting one.
+    void showConditions();
+    ConditionDialog* conditionDialog() const { return m_conditions; }
+    // The panel (0 to 23) whose control has the focus; -1 when none has.
+    int focusedPanel() const;
+    // Puts the focus into a panel's name field or creature box, the board in front.
+    void focusPanel(int panel);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +156,8 @@ private:
     static board::WordLookup accessibleWord();
     void stepHitPoints(const QObject* arrow, int row, HitPointStep step);
     void keepOnScreen();
+    // Moves the window so that the frame a window manager drew round it stays on the screen, once it is known.
+    void keepFrameOnScreen();
     void alignPanelsToReference();
     void whitenNameFields();
     void readBestiary();
@@ -178,29 +187,31 @@ private:
     fight::Panel readPanel(int row, int column) const;
     void showPanels(const fight::Snapshot& snapshot);
     void showCreature(QComboBox* box, const fight::Panel& panel);
-    // The text a field holds for the fight, and the text it shows.
-    static QString& fightText(fight::Panel& panel, const FieldPlace& place);
-    // The board changed to after: one step to undo, kept in the fight file.
-    void recordChange(const fight::Snapshot& after);
+    // A panel as the user left it (a creature picked): one step of the fight.
     void recordPanel(int row, int column);
+    // A field's typing finished (left, Enter): one step of the fight.
     void commitField(QLineEdit* field);
     // Finishes the typing in the field with the focus, as leaving it would.
     void commitTyping();
     // Whether the focus is in a field whose text is typing not yet finished.
     bool holdsUnfinishedTyping() const;
-    // The fight as it stands, typing in progress included.
-    fight::KeptFight keptFight() const;
+    // Whether the focused field keeps a key of an action for itself: undo and redo of its own typing first.
+    bool fieldKeepsKey(const QAction* action) const;
+    void createActions();
     void beginFight();
     void endFight();
     void offerCrashedFight(const fight::KeptFight& crashed);
-    void restoreFight(const fight::Snapshot& snapshot);
     void reportFightProblem(const storage::Message& text);
-    // Marks whose turn it is and who acts next, on the board and for screen readers.
+    // Marks whose turn it is and who acts next, who has acted and who waits, and the conditions, on the board and
+    // for screen readers.
     void showTurn();
-    // One step of the turn (Ctrl+N, Ctrl+Shift+N).
-    void stepTurn(bool forward);
-    // The fight's keys; true when the key was taken.
-    bool fightKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // What a step of the turn brought, shown for a moment by the acting panel.
+    static constexpr int NoticeMilliseconds = 3000;
+    void showTurnNotice(const fight::FightController::TurnNotice& notice);
+    // What a screen reader and the tooltip say of a panel beyond its name: its turn, conditions, acted or waiting.
+    QString fightDescription(int panel) const;
+    // The panel's colours as the board's scheme gives them, and quieter for one that has acted this round.
+    void showActed();
 
     BoardWindowContext m_context;
     int m_buildSteps = 0; // taken so far
@@ -215,17 +226,19 @@ private:
     CreatureNames* m_monsterNames = nullptr;
     std::array<QLineEdit*, board::RowCount * board::ColumnCount * board::AllValues.size()> m_valueFields{};
 
-    // The fight.
+    // The fight, and the window's own part of it: where each field shows a panel's text.
+    fight::FightController* m_controller = nullptr;
+    BoardActions* m_actions = nullptr;
     QHash<const QLineEdit*, FieldPlace> m_fieldPlaces;
-    fight::Snapshot m_fight;
-    std::unique_ptr<fight::History> m_history;
-    std::unique_ptr<fight::FightKeeper> m_keeper;
-    // The fight the fight file held when the board opened: what Ctrl+R brings back.
-    std::optional<fight::KeptFight> m_lastFight;
-    bool m_fightBegun = false;
-    bool m_fightChanged = false; // since the board opened
     QPointer<HelpWindow> m_help;
+    QPointer<ConditionDialog> m_conditions;
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_conditionBadges{};
+    std::array<PanelBadge*, board::RowCount * board::ColumnCount> m_waitingBadges{};
+    std::array<QColor, board::RowCount * board::ColumnCount> m_schemeColours{};
+    quint32 m_shownActed = 0; // the panels shown quieter
     TurnMark* m_actingMark = nullptr;
     TurnMark* m_nextMark = nullptr;
-    int m_describedTurn = -1; // the panel whose name control tells a screen reader of the turn
+    int m_describedTurn = -1;      // the panel whose name control tells a screen reader of the turn
+    bool m_framePending = false;   // shown, but its frame not yet looked at
+    bool m_watchingWindow = false; // its window-system window is watched for being on the screen
 };

@@ -10,11 +10,11 @@
 #include "model/board/FieldText.h"
 #include "storage/Errors.h"
 #include "storage/MessageTexts.h"
+#include "storage/Text.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
-#include "ui/TypedInputFilter.h"
 #include "windows/board/CreatureBox.h"
 
 #include <QComboBox>
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -33,13 +32,6 @@ namespace {
 // Item 0 of every creature box: choosing it empties the panel.
 const QString BlankEntry = QStringLiteral(" ");
 
-bool holdsLineBreak(QStringView name)
-{
-    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\r' || c == u'\n';
-    });
-}
-
 board::NameTable choiceItems(const board::CreatureList& creatures)
 {
     // The reader drops rows without a name, so item i + 1 is always creature i. The items read the names where
@@ -49,8 +41,8 @@ board::NameTable choiceItems(const board::CreatureList& creatures)
     QHash<qsizetype, QString> shown;
     for (qsizetype i = 0; i < creatures.size(); ++i) {
         const QStringView name = creatures.nameAt(i);
-        if (holdsLineBreak(name))
-            shown.insert(i + 1, TypedInputFilter::withoutLineBreaks(name.toString()));
+        if (storage::holdsLineBreak(name))
+            shown.insert(i + 1, storage::withoutLineBreaks(name));
     }
     return board::NameTable(BlankEntry, creatures, std::move(shown));
 }
@@ -112,9 +104,7 @@ void TForm1::activateDownloadedBestiary()
     const QScopedValueRollback throwProblems(m_throwBestiaryProblems, true);
     LOAD_PRESETS();
     // The new bestiary leaves the NPC and monster panels blank: a change of the fight like any other.
-    fight::Snapshot after = readPanels();
-    after.turn = m_fight.turn;
-    recordChange(after);
+    m_controller->changePanels(readPanels().panels);
 }
 
 void TForm1::reportBestiaryProblem(const storage::Message& text)

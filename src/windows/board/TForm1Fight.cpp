@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The fight half of the board window: every change of a panel is one step to undo and redo, and is kept in the
-// board's fight file (fight/FightFile.h), so that a crash never loses it and Ctrl+R brings back the last fight
-// after the board was closed. What the fight is made of lives in fight/; here are its keys and its place on the
-// window.
+// The fight half of the board window: it shows the fight that the fight controller (model/fight) holds, the turn's
+// marks and the board's keys, and hands the controller what the user does. The rules of the fight live there.
 #include "windows/board/TForm1.h"
 
-#include "model/board/FieldText.h"
-#include "model/fight/FightKeeper.h"
-#include "model/fight/History.h"
 #include "model/fight/TurnOrder.h"
 #include "storage/MessageTexts.h"
 #include "storage/Text.h"
@@ -16,15 +11,121 @@
 #include "ui/Errors.h"
 #include "ui/Tag.h"
 #include "ui/Translator.h"
+#include "windows/board/BoardActions.h"
+#include "windows/board/ConditionDialog.h"
 #include "windows/board/CreatureBox.h"
 #include "windows/board/HelpWindow.h"
+#include "windows/board/PanelBadge.h"
 #include "windows/board/TurnMarks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolTip>
 
 using board::Value;
+using Id = BoardActions::Id;
+
+void TForm1::createActions()
+{
+    m_controller = new fight::FightController(this);
+    connect(m_controller, &fight::FightController::panelsReplaced, this,
+            [this](const fight::Snapshot& snapshot) { showPanels(snapshot); });
+    connect(m_controller, &fight::FightController::changed, this, [this] { showTurn(); });
+    connect(m_controller, &fight::FightController::turnPassed, this,
+            [this](const fight::FightController::TurnNotice& notice) { showTurnNotice(notice); });
+    connect(m_controller, &fight::FightController::keepFailed, this,
+            [this](const storage::Message& problem) { reportFightProblem(problem); });
+
+    m_actions = new BoardActions(this);
+    const auto on = [this](Id id, auto handler) {
+        ui::connectGuarded(m_actions->action(id), &QAction::triggered, this, handler);
+    };
+    on(Id::Undo, [this] { m_controller->undo(); });
+    on(Id::Redo, [this] { m_controller->redo(); });
+    on(Id::Restore, [this] {
+        commitTyping();
+        m_controller->restoreLastFight();
+    });
+    // A value just typed counts from the turn's step on: it is finished first, as a step of its own.
+    on(Id::NextTurn, [this] {
+        commitTyping();
+        m_controller->stepTurn(true);
+    });
+    on(Id::PreviousTurn, [this] {
+        commitTyping();
+        m_controller->stepTurn(false);
+    });
+    on(Id::Wait, [this] {
+        commitTyping();
+        m_controller->waitOrActNow(focusedPanel());
+    });
+    on(Id::Conditions, [this] {
+        commitTyping();
+        showConditions();
+    });
+    on(Id::Overview, [this] {
+        if (m_context.toggleOverview)
+            m_context.toggleOverview();
+    });
+    on(Id::Help, [this] { showKeysHelp(); });
+}
+
+int TForm1::focusedPanel() const
+{
+    // The focus may be in a creature box's list, a window of its own that belongs to the box.
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->parentWidget())
+        focus = popup->parentWidget();
+    for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget())
+        for (int index = 0; index < fight::PanelCount; ++index)
+            if (widget->objectName() ==
+                board::panelName(fight::Snapshot::rowOf(index), fight::Snapshot::columnOf(index)))
+                return index;
+    return -1;
+}
+
+void TForm1::focusPanel(int panel)
+{
+    if (panel < 0 || panel >= fight::PanelCount)
+        return;
+    const int row = fight::Snapshot::rowOf(panel);
+    const int column = fight::Snapshot::columnOf(panel);
+    QWidget* target = row == board::PlayerRow ? findControl(board::nameFieldName(column))
+                                              : findControl(board::creatureBoxName(row, column));
+    raise();
+    activateWindow();
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showConditions()
+{
+    // The combatant with the focus, or the one whose turn it is.
+    int panel = focusedPanel();
+    if (panel < 0 || !fight().panels[std::size_t(panel)].hasName())
+        panel = fight().turn.isMarked() ? fight().turn.panel : -1;
+    if (panel < 0)
+        return;
+    if (!m_conditions)
+        m_conditions = new ConditionDialog(this, *m_controller);
+    m_conditions->openFor(panel);
+}
+
+bool TForm1::fieldKeepsKey(const QAction* action) const
+{
+    // Typing not yet finished is the field's own to undo and redo first, as a line edit does.
+    if (action == m_actions->action(Id::Undo))
+        return holdsUnfinishedTyping();
+    if (action == m_actions->action(Id::Redo)) {
+        if (holdsUnfinishedTyping())
+            return true;
+        const auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return field && field->isRedoAvailable();
+    }
+    return false;
+}
 
 void TForm1::watchField(QLineEdit* field, FieldPlace place)
 {
@@ -33,17 +134,9 @@ void TForm1::watchField(QLineEdit* field, FieldPlace place)
     connect(field, &QLineEdit::editingFinished, this,
             [this, field] { ui::guarded(this, [&] { commitField(field); }); });
     // Typing is kept in the fight file as it goes, before it is finished.
-    connect(field, &QLineEdit::textEdited, this, [this] {
-        if (m_fightBegun) {
-            m_fightChanged = true;
-            m_keeper->changed();
-        }
+    connect(field, &QLineEdit::textEdited, this, [this, place](const QString& text) {
+        m_controller->typing(fight::Snapshot::indexOf(place.row, place.column), place.value, text);
     });
-}
-
-QString& TForm1::fightText(fight::Panel& panel, const FieldPlace& place)
-{
-    return place.value ? panel.value(*place.value) : panel.name;
 }
 
 fight::Panel TForm1::readPanel(int row, int column) const
@@ -111,49 +204,23 @@ void TForm1::showPanels(const fight::Snapshot& snapshot)
                 show(valueField(value, row, column), panel.value(value));
         }
     }
-    m_fight = snapshot;
-    showTurn();
-    if (m_fightBegun) {
-        m_fightChanged = true;
-        m_keeper->changed();
-    }
-}
-
-void TForm1::recordChange(const fight::Snapshot& changed)
-{
-    if (!m_fightBegun)
-        return;
-    // A panel emptied while it holds the turn passes it on, in the same step.
-    fight::Snapshot after = changed;
-    after.turn = fight::turnAfterChange(m_fight, changed);
-    if (after == m_fight)
-        return;
-    m_history->record(m_fight, after);
-    m_fight = after;
-    showTurn();
-    m_fightChanged = true;
-    m_keeper->changed();
 }
 
 void TForm1::recordPanel(int row, int column)
 {
-    fight::Snapshot after = m_fight;
-    after.at(row, column) = readPanel(row, column);
-    recordChange(after);
+    m_controller->changePanel(fight::Snapshot::indexOf(row, column), readPanel(row, column));
 }
 
 void TForm1::commitField(QLineEdit* field)
 {
     const auto place = m_fieldPlaces.constFind(field);
-    if (place == m_fieldPlaces.cend() || !m_fightBegun)
+    if (place == m_fieldPlaces.cend() || !m_controller->isBegun())
         return;
-    // Hit points by arithmetic: "32-7" becomes 25 as the typing is finished, in the same step.
-    if (place->value == Value::HP)
-        if (const std::optional<int> result = board::hitPointArithmetic(field->text()))
-            field->setText(QString::number(*result));
-    fight::Snapshot after = m_fight;
-    fightText(after.at(place->row, place->column), *place) = field->text();
-    recordChange(after);
+    const QString shown =
+        m_controller->finishText(fight::Snapshot::indexOf(place->row, place->column), place->value, field->text());
+    // Hit points typed as arithmetic show their result.
+    if (field->text() != shown)
+        field->setText(shown);
 }
 
 void TForm1::commitTyping()
@@ -169,8 +236,8 @@ bool TForm1::holdsUnfinishedTyping() const
         return false;
     if (auto* field = qobject_cast<QLineEdit*>(focus)) {
         if (const auto place = m_fieldPlaces.constFind(field); place != m_fieldPlaces.cend()) {
-            fight::Panel panel = m_fight.at(place->row, place->column);
-            return field->text() != fightText(panel, *place);
+            const fight::Panel& panel = fight().at(place->row, place->column);
+            return field->text() != (place->value ? panel.value(*place->value) : panel.name);
         }
     }
     // A name typed into a creature box that picked nothing yet.
@@ -179,45 +246,22 @@ bool TForm1::holdsUnfinishedTyping() const
         boxPart = boxPart->parentWidget();
     if (auto* box = qobject_cast<CreatureBox*>(boxPart)) {
         const int row = ui::tagOf(box->parentWidget());
-        const fight::Panel& panel = m_fight.at(row, ui::tagOf(box));
+        const fight::Panel& panel = fight().at(row, ui::tagOf(box));
         const QString shown = panel.name.isEmpty() ? box->itemText(0) : panel.name;
         return box->lineEdit() && box->lineEdit()->text() != shown;
     }
     return false;
 }
 
-fight::KeptFight TForm1::keptFight() const
-{
-    fight::KeptFight kept;
-    kept.snapshot = m_fight;
-    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-        if (const auto place = m_fieldPlaces.constFind(field); place != m_fieldPlaces.cend())
-            fightText(kept.snapshot.at(place->row, place->column), *place) = field->text();
-    }
-    return kept;
-}
-
 void TForm1::beginFight()
 {
-    m_history->clear();
-    m_fight = readPanels();
-    showTurn();
-    m_fightChanged = false;
-    m_lastFight.reset();
-    m_keeper->start(boardFileName, [this] { return keptFight(); });
-    m_fightBegun = true;
-
-    const fight::FightFileRead read = fight::readFightFile(m_keeper->path());
-    if (read.status == fight::FightFileRead::Unreadable) {
-        // Read as no fight; the next change replaces the file.
-        reportFightProblem(read.problem);
-        return;
-    }
-    if (read.status != fight::FightFileRead::Read)
-        return;
-    m_lastFight = read.fight;
-    if (!read.fight.ended)
-        offerCrashedFight(read.fight);
+    const fight::FightController::Opening opening = m_controller->begin(boardFileName, readPanels());
+    m_actions->setFightKeysEnabled(true);
+    // A fight file that cannot be read is read as no fight; the next change replaces it.
+    if (opening.problem)
+        reportFightProblem(*opening.problem);
+    else if (opening.crashed)
+        offerCrashedFight(*opening.crashed);
 }
 
 void TForm1::offerCrashedFight(const fight::KeptFight& crashed)
@@ -235,55 +279,17 @@ void TForm1::offerCrashedFight(const fight::KeptFight& crashed)
     if (waiting)
         ui::setWaitCursor();
     if (restore)
-        restoreFight(crashed.snapshot);
-}
-
-void TForm1::restoreFight(const fight::Snapshot& snapshot)
-{
-    const fight::Snapshot before = m_fight;
-    showPanels(snapshot);
-    m_fight = before;
-    recordChange(snapshot);
-}
-
-bool TForm1::restoreLastFight()
-{
-    if (!m_fightBegun || !m_lastFight)
-        return false;
-    commitTyping();
-    const fight::Snapshot before = m_fight;
-    restoreFight(m_lastFight->snapshot);
-    return m_fight != before;
-}
-
-bool TForm1::undoChange()
-{
-    return m_fightBegun && m_history->undo();
-}
-
-bool TForm1::redoChange()
-{
-    return m_fightBegun && m_history->redo();
+        m_controller->restore(crashed.snapshot);
 }
 
 void TForm1::endFight()
 {
-    if (!m_fightBegun)
+    if (!m_controller->isBegun())
         return;
     commitTyping();
-    m_fightBegun = false;
-    m_history->clear();
+    m_actions->setFightKeysEnabled(false);
     try {
-        if (m_fightChanged) {
-            m_keeper->finish(fight::KeptFight{m_fight, QDateTime::currentDateTimeUtc(), true});
-        } else if (m_lastFight && !m_lastFight->ended) {
-            // Not restored and nothing changed: the fight that a crash cut short stays for Ctrl+R, as it was.
-            fight::KeptFight kept = *m_lastFight;
-            kept.ended = true;
-            m_keeper->finish(kept);
-        } else {
-            m_keeper->stop();
-        }
+        m_controller->end();
     } catch (const std::exception& error) {
         // The board itself is saved; the fight that could not be kept is only reported.
         ui::reportError(this, error);
@@ -299,63 +305,17 @@ void TForm1::reportFightProblem(const storage::Message& text)
         ui::setWaitCursor();
 }
 
-bool TForm1::fightKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (!m_fightBegun || !isVisible())
-        return false;
-    const bool control = modifiers.testFlag(Qt::ControlModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (key == Qt::Key_F1 && !control) {
-        showKeysHelp();
-        return true;
-    }
-    if (!control || modifiers.testFlag(Qt::AltModifier))
-        return false;
-    if ((key == Qt::Key_Z && !shift) || key == Qt::Key_Y || (key == Qt::Key_Z && shift)) {
-        // Typing not yet finished is the field's own to undo and redo first, as a line edit does.
-        const bool undo = key == Qt::Key_Z && !shift;
-        if (holdsUnfinishedTyping())
-            return false;
-        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            field && !undo && field->isRedoAvailable())
-            return false;
-        if (undo)
-            undoChange();
-        else
-            redoChange();
-        return true;
-    }
-    if (key == Qt::Key_R && !shift) {
-        restoreLastFight();
-        return true;
-    }
-    if (key == Qt::Key_N) {
-        stepTurn(!shift);
-        return true;
-    }
-    return false;
-}
-
-void TForm1::stepTurn(bool forward)
-{
-    // A value just typed counts from this step on: it is finished first, as a step of its own.
-    commitTyping();
-    fight::Snapshot after = m_fight;
-    after.turn = forward ? fight::nextTurn(m_fight) : fight::previousTurn(m_fight);
-    recordChange(after);
-}
-
 void TForm1::showTurn()
 {
     if (!m_actingMark) {
         m_actingMark = new TurnMark(TurnMark::Kind::Acting, this);
         m_nextMark = new TurnMark(TurnMark::Kind::Next, this);
     }
-    const fight::Turn& turn = m_fight.turn;
+    const fight::Turn& turn = fight().turn;
     const auto panelAt = [this](int index) {
         return findControl(board::panelName(fight::Snapshot::rowOf(index), fight::Snapshot::columnOf(index)));
     };
-    const int next = fight::nextCombatant(m_fight);
+    const int next = fight::nextCombatant(fight());
     m_actingMark->place(turn.isMarked() ? panelAt(turn.panel) : nullptr,
                         ui::Translator::text(storage::Message(storage::texts::RoundMark).arg(turn.round)));
     m_nextMark->place(next >= 0 && next != turn.panel ? panelAt(next) : nullptr);
@@ -364,17 +324,130 @@ void TForm1::showTurn()
                         : QString());
     m_nextMark->setAccessibleName(ui::Translator::text(storage::Message(storage::texts::NextTurn)));
 
-    // Only the panel that held the turn and the one that holds it now are told again.
-    const int acting = turn.isMarked() ? turn.panel : -1;
-    for (const int panel : {m_describedTurn, acting})
-        if (panel >= 0)
+    // The conditions, who waits and who has acted, and what every panel says of it.
+    const fight::Snapshot& now = fight();
+    for (int panel = 0; panel < fight::PanelCount; ++panel) {
+        QWidget* frame = panelAt(panel);
+        auto& conditionBadge = m_conditionBadges[std::size_t(panel)];
+        auto& waitingBadge = m_waitingBadges[std::size_t(panel)];
+        if (!conditionBadge) {
+            conditionBadge = new PanelBadge(PanelBadge::Kind::Conditions, frame);
+            waitingBadge = new PanelBadge(PanelBadge::Kind::Waiting, frame);
+        }
+        const QString description = fightDescription(panel);
+        const QList<fight::Condition> running = now.panels[std::size_t(panel)].runningConditions();
+        QStringList conditions;
+        for (const fight::Condition& condition : running)
+            conditions.append(ui::Translator::text(fight::describeCondition(condition, panel, now)));
+        conditionBadge->showNumber(
+            int(running.size()), conditions.join(u'\n'),
+            ui::Translator::text(
+                storage::Message(storage::texts::ConditionsOf).arg(conditions.join(QStringLiteral(", ")))));
+        const int line = int(now.progress.waiting.indexOf(panel)) + 1;
+        waitingBadge->showNumber(line, description, description);
+        frame->setToolTip(description.isEmpty() ? QString() : description);
+        if (description != frame->property("vitrackDescribed").toString() || panel == m_describedTurn) {
+            frame->setProperty("vitrackDescribed", description);
             describeNameControl(fight::Snapshot::rowOf(panel), fight::Snapshot::columnOf(panel));
-    m_describedTurn = acting;
+        }
+    }
+    m_describedTurn = turn.isMarked() ? turn.panel : -1;
+    showActed();
+}
+
+QString TForm1::fightDescription(int panel) const
+{
+    namespace texts = storage::texts;
+    const fight::Snapshot& now = fight();
+    QStringList parts;
+    if (now.turn.isMarked() && now.turn.panel == panel)
+        parts.append(ui::Translator::text(storage::Message(texts::CurrentTurn).arg(now.turn.round)));
+    if (const qsizetype line = now.progress.waiting.indexOf(panel); line >= 0)
+        parts.append(ui::Translator::text(storage::Message(texts::Waits).arg(line + 1)));
+    else if (now.turn.isMarked() && now.progress.hasActed(panel))
+        parts.append(ui::Translator::text(storage::Message(texts::HasActed)));
+    QStringList conditions;
+    for (const fight::Condition& condition : now.panels[std::size_t(panel)].runningConditions())
+        conditions.append(ui::Translator::text(fight::describeCondition(condition, panel, now)));
+    if (!conditions.isEmpty())
+        parts.append(
+            ui::Translator::text(storage::Message(texts::ConditionsOf).arg(conditions.join(QStringLiteral(", ")))));
+    return parts.join(QStringLiteral(". "));
+}
+
+void TForm1::showActed()
+{
+    const fight::Snapshot& now = fight();
+    quint32 acted = 0;
+    if (now.turn.isMarked())
+        for (int panel = 0; panel < fight::PanelCount; ++panel)
+            if (now.progress.hasActed(panel) && panel != now.turn.panel)
+                acted |= 1U << panel;
+    if (acted == m_shownActed)
+        return;
+    for (int panel = 0; panel < fight::PanelCount; ++panel) {
+        const bool quieter = (acted >> panel) & 1U;
+        if (quieter == bool((m_shownActed >> panel) & 1U))
+            continue;
+        const QColor scheme = m_schemeColours[std::size_t(panel)];
+        if (!scheme.isValid())
+            continue;
+        // The panel's own colour with little of its hue left: its names and values read as before.
+        QColor colour = scheme;
+        if (quieter) {
+            const QColor hsl = scheme.toHsl();
+            colour = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation() / 5, hsl.lightness());
+        }
+        const int row = fight::Snapshot::rowOf(panel);
+        const int column = fight::Snapshot::columnOf(panel);
+        QWidget* frame = findControl(board::panelName(row, column));
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, colour);
+        frame->setPalette(palette);
+        for (const board::IconSlot& slot : board::IconSlots) {
+            QLineEdit* field = valueField(slot.value, row, column);
+            QPalette fieldPalette = field->palette();
+            fieldPalette.setColor(QPalette::Base, colour);
+            fieldPalette.setColor(QPalette::Window, colour);
+            field->setPalette(fieldPalette);
+        }
+    }
+    m_shownActed = acted;
+}
+
+void TForm1::showTurnNotice(const fight::FightController::TurnNotice& notice)
+{
+    namespace texts = storage::texts;
+    const fight::Snapshot& now = fight();
+    if (notice.acting < 0 || !isVisible())
+        return;
+    // The acting combatant's conditions, those that just ended, and who still waited as the round ended: shown by
+    // the acting panel for a moment, gone at the next key or click.
+    QStringList lines;
+    lines.append(ui::Translator::text(storage::Message(texts::LogTurn).arg(fight::combatantName(now, notice.acting))));
+    for (const fight::Condition& condition : now.panels[std::size_t(notice.acting)].runningConditions())
+        lines.append(ui::Translator::text(fight::describeCondition(condition, notice.acting, now)));
+    for (const auto& [panel, condition] : notice.ended)
+        lines.append(ui::Translator::text(
+            storage::Message(texts::NoticeEnded).arg(condition.text).arg(fight::combatantName(now, panel))));
+    if (!notice.stillWaiting.isEmpty()) {
+        QStringList names;
+        for (const int panel : notice.stillWaiting)
+            names.append(fight::combatantName(now, panel));
+        lines.append(
+            ui::Translator::text(storage::Message(texts::LogStillWaiting).arg(names.join(QStringLiteral(", ")))));
+    }
+    if (lines.size() == 1)
+        return;
+    QWidget* panel =
+        findControl(board::panelName(fight::Snapshot::rowOf(notice.acting), fight::Snapshot::columnOf(notice.acting)));
+    QToolTip::showText(panel->mapToGlobal(QPoint(8, board::PanelHeight - 30)), lines.join(u'\n'), panel, QRect(),
+                       NoticeMilliseconds);
 }
 
 void TForm1::showKeysHelp()
 {
     if (!m_help)
-        m_help = new HelpWindow(this);
+        m_help = new HelpWindow(this, *m_actions);
     m_help->showKeys();
 }

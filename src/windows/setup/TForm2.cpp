@@ -35,10 +35,10 @@ constexpr int kHeightWithoutDownload = 167;
 constexpr int kHeightWithDownload = 202;
 constexpr int kLabelColor = 8404992; // dark blue
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    label->setObjectName(name);
     label->setGeometry(left, top, width, 15);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, board::colorFromValue(kLabelColor));
@@ -46,29 +46,50 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     return label;
 }
 
-ColorSwatch* makeSwatch(QWidget* parent, const char* name, int left, int top)
+ColorSwatch* makeSwatch(QWidget* parent, int number, int left, int top)
 {
     auto* swatch = new ColorSwatch(parent);
-    swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setObjectName(QStringLiteral("Shape") + QString::number(number));
     swatch->setGeometry(left, top, 65, 17);
     return swatch;
 }
 
-QPushButton* makeEditButton(QWidget* parent, const char* name, int tag, int left, int top)
+QPushButton* makeEditButton(QWidget* parent, int tag, int left, int top)
 {
     auto* button = new QPushButton(QStringLiteral("Edit"), parent);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(QStringLiteral("Button") + QString::number(tag));
     button->setGeometry(left, top, 78, 17);
     ui::setTag(button, tag);
     return button;
 }
 
-QCheckBox* makeBoldBox(QWidget* parent, const char* name, int top)
+QCheckBox* makeBoldBox(QWidget* parent, int number, int top)
 {
     auto* box = new QCheckBox(QStringLiteral("Bold"), parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(QStringLiteral("CheckBox") + QString::number(number));
     box->setGeometry(336, top, 44, 19);
     return box;
+}
+
+// The design's rows, one per kind of combatant in the order of board::Kinds: the numbers of their two labels, the
+// top of the labels (swatches and Edit buttons sit 18 pixels lower) and the top of the bold box. Row k holds
+// Shape, Edit button and Tag 2k - 1 (background) and 2k (font), and CheckBox k.
+struct RowDesign {
+    int backgroundLabel;
+    int fontLabel;
+    int top;
+    int boldTop;
+};
+constexpr std::array<RowDesign, board::KindCount> RowDesigns = {{
+    {1, 2, 24, 41},
+    {5, 6, 73, 91},
+    {3, 4, 121, 137},
+}};
+
+QString withKind(const char* text, QStringView kind)
+{
+    QString named = QString::fromLatin1(text);
+    return named += kind;
 }
 
 // What follows the last "/", "\" or ":"; the whole text when it has none of them.
@@ -80,14 +101,13 @@ QString lastSegment(const QString& address)
     return address.mid(cut + 1);
 }
 
-// Edit buttons 1..6 take turns: background and font of players, NPCs, monsters.
-const QString* colorKeyOfTag(int tag)
+// Edit buttons 1..6 take turns: background and font of players, NPCs, monsters; empty for any other tag.
+QString colorKeyOfTag(int tag)
 {
-    if (tag < 1 || tag > 6)
-        return nullptr;
-    static constexpr CombatantKind kinds[] = {CombatantKind::Player, CombatantKind::Npc, CombatantKind::Monster};
-    const CombatantKind kind = kinds[(tag - 1) / 2];
-    return tag % 2 == 1 ? &appearance::backgroundKey(kind) : &appearance::fontKey(kind);
+    if (tag < 1 || tag > int(2 * board::KindCount))
+        return {};
+    const CombatantKind kind = board::Kinds[std::size_t(tag - 1) / 2].kind;
+    return tag % 2 == 1 ? appearance::backgroundKey(kind) : appearance::fontKey(kind);
 }
 
 } // namespace
@@ -115,51 +135,44 @@ TForm2::~TForm2() = default;
 
 void TForm2::createControls()
 {
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Background Color Player"), 8, 24, 160);
-    Shape1 = makeSwatch(this, "Shape1", 9, 42);
-    Button1 = makeEditButton(this, "Button1", 1, 80, 42);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Font Color Player"), 176, 24, 200);
-    Shape2 = makeSwatch(this, "Shape2", 176, 42);
-    Button2 = makeEditButton(this, "Button2", 2, 248, 42);
-    CheckBox1 = makeBoldBox(this, "CheckBox1", 41);
+    // The controls by their numbers, made row by row in the order of Tab.
+    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6};
+    ColorSwatch** swatches[] = {&Shape1, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6};
+    QPushButton** editButtons[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6};
+    QCheckBox** boldBoxes[] = {&CheckBox1, &CheckBox2, &CheckBox3};
+    for (std::size_t k = 0; k < board::KindCount; ++k) {
+        const board::KindFacts& kind = board::Kinds[k];
+        const RowDesign& design = RowDesigns[k];
+        const int background = int(2 * k + 1);
+        const int font = background + 1;
+        const int top = design.top + 18;
+        QLabel* backgroundLabel = makeLabel(this, QStringLiteral("Label") + QString::number(design.backgroundLabel),
+                                            withKind("Background Color ", kind.name), 8, design.top, 160);
+        ColorSwatch* backgroundSwatch = makeSwatch(this, background, 9, top);
+        QPushButton* backgroundButton = makeEditButton(this, background, 80, top);
+        QLabel* fontLabel = makeLabel(this, QStringLiteral("Label") + QString::number(design.fontLabel),
+                                      withKind("Font Color ", kind.name), 176, design.top, 200);
+        ColorSwatch* fontSwatch = makeSwatch(this, font, 176, top);
+        QPushButton* fontButton = makeEditButton(this, font, 248, top);
+        QCheckBox* bold = makeBoldBox(this, int(k + 1), design.boldTop);
 
-    Label5 = makeLabel(this, "Label5", QStringLiteral("Background Color NPC"), 8, 73, 160);
-    Shape3 = makeSwatch(this, "Shape3", 9, 91);
-    Button3 = makeEditButton(this, "Button3", 3, 80, 91);
-    Label6 = makeLabel(this, "Label6", QStringLiteral("Font Color NPC"), 176, 73, 200);
-    Shape4 = makeSwatch(this, "Shape4", 176, 91);
-    Button4 = makeEditButton(this, "Button4", 4, 248, 91);
-    CheckBox2 = makeBoldBox(this, "CheckBox2", 91);
+        // A screen reader names each swatch and its Edit button after the label above them, and each bold box
+        // after its kind, instead of six times "Edit" and three times "Bold".
+        backgroundSwatch->setAccessibleName(backgroundLabel->text());
+        backgroundButton->setAccessibleName(backgroundLabel->text());
+        fontSwatch->setAccessibleName(fontLabel->text());
+        fontButton->setAccessibleName(fontLabel->text());
+        bold->setAccessibleName(withKind("Fett ", kind.word));
 
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Background Color Monster"), 8, 121, 160);
-    Shape5 = makeSwatch(this, "Shape5", 9, 139);
-    Button5 = makeEditButton(this, "Button5", 5, 80, 139);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("Font Color Monster"), 176, 121, 200);
-    Shape6 = makeSwatch(this, "Shape6", 176, 139);
-    Button6 = makeEditButton(this, "Button6", 6, 248, 139);
-    CheckBox3 = makeBoldBox(this, "CheckBox3", 137);
-
-    // A screen reader names each swatch and its Edit button after the label above them, and each bold box after
-    // its row, instead of six times "Edit" and three times "Bold".
-    const std::array<std::pair<QWidget*, QLabel*>, 12> labelled = {{
-        {Shape1, Label1},
-        {Button1, Label1},
-        {Shape2, Label2},
-        {Button2, Label2},
-        {Shape3, Label5},
-        {Button3, Label5},
-        {Shape4, Label6},
-        {Button4, Label6},
-        {Shape5, Label3},
-        {Button5, Label3},
-        {Shape6, Label4},
-        {Button6, Label4},
-    }};
-    for (const auto& [control, label] : labelled)
-        control->setAccessibleName(label->text());
-    CheckBox1->setAccessibleName(QStringLiteral("Fett Spieler"));
-    CheckBox2->setAccessibleName(QStringLiteral("Fett NSC"));
-    CheckBox3->setAccessibleName(QStringLiteral("Fett Monster"));
+        *labels[design.backgroundLabel - 1] = backgroundLabel;
+        *labels[design.fontLabel - 1] = fontLabel;
+        *swatches[background - 1] = backgroundSwatch;
+        *swatches[font - 1] = fontSwatch;
+        *editButtons[background - 1] = backgroundButton;
+        *editButtons[font - 1] = fontButton;
+        *boldBoxes[k] = bold;
+        m_rows[k] = KindRow{kind.kind, backgroundSwatch, fontSwatch, bold};
+    }
 
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6})
         ui::connectGuarded(button, &QPushButton::clicked, this, [this, button] { Button1Click(button); });
@@ -219,18 +232,7 @@ void TForm2::centreOnScreen()
 void TForm2::FormShow()
 {
     storage::IniFile& file = boardFile();
-    struct Row {
-        CombatantKind kind;
-        ColorSwatch* background;
-        ColorSwatch* font;
-        QCheckBox* bold;
-    };
-    const Row rows[] = {
-        {CombatantKind::Player, Shape1, Shape2, CheckBox1},
-        {CombatantKind::Npc, Shape3, Shape4, CheckBox2},
-        {CombatantKind::Monster, Shape5, Shape6, CheckBox3},
-    };
-    for (const Row& row : rows) {
+    for (const KindRow& row : m_rows) {
         const appearance::KindScheme scheme = appearance::readKindScheme(file, row.kind);
         row.background->setFillColor(scheme.background);
         row.font->setFillColor(scheme.font);
@@ -255,9 +257,9 @@ void TForm2::Button1Click(QAbstractButton* button)
 
 void TForm2::editColour(int tag)
 {
-    const QString* key = colorKeyOfTag(tag);
+    const QString key = colorKeyOfTag(tag);
     auto* swatch = findControl<ColorSwatch>(QString(QStringLiteral("Shape") + QString::number(tag)));
-    if (!key || !swatch)
+    if (key.isEmpty() || !swatch)
         return;
     storage::IniFile& file = boardFile();
     const auto chosen = ui::Dialogs::current().chooseColor(this, swatch->fillColor(), appearance::presetCustomColors());
@@ -265,29 +267,30 @@ void TForm2::editColour(int tag)
         return;
     const int value = board::valueOfColor(*chosen);
     // Written first: a failed write leaves the swatch showing what the file still holds.
-    file.writeInteger(keys::ColorsSection, *key, value);
+    file.writeInteger(keys::ColorsSection, key, value);
     swatch->setFillColor(board::colorFromValue(value));
 }
 
 void TForm2::CheckBox1Click()
 {
-    writeBoldFlag(CheckBox1, keys::FontPlayerBold);
+    writeBoldFlag(CombatantKind::Player);
 }
 
 void TForm2::CheckBox2Click()
 {
-    writeBoldFlag(CheckBox2, keys::FontNPCBold);
+    writeBoldFlag(CombatantKind::Npc);
 }
 
 void TForm2::CheckBox3Click()
 {
-    writeBoldFlag(CheckBox3, keys::FontMonsterBold);
+    writeBoldFlag(CombatantKind::Monster);
 }
 
-void TForm2::writeBoldFlag(QCheckBox* box, const QString& key)
+void TForm2::writeBoldFlag(CombatantKind kind)
 {
+    QCheckBox* box = m_rows[std::size_t(kind)].bold;
     try {
-        boardFile().writeBool(keys::ColorsSection, key, box->isChecked());
+        boardFile().writeBool(keys::ColorsSection, appearance::boldKey(kind), box->isChecked());
     } catch (...) {
         // The box goes back to what the file still holds; the error is reported as usual.
         const QSignalBlocker blocker(box);

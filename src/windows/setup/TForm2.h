@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/board/CombatantKind.h"
 #include "ui/ControlIndex.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QAbstractButton;
@@ -96,9 +98,18 @@ private:
     void createControls();
     // The board window's open board file; an error when no board is open.
     storage::IniFile& boardFile() const;
-    // Stores a bold box's state under key.
-    void writeBoldFlag(QCheckBox* box, const QString& key);
+    // Stores the state of the bold box of kind.
+    void writeBoldFlag(board::CombatantKind kind);
     void centreOnScreen();
+
+    // The controls of each kind's row, in the order of board::Kinds.
+    struct KindRow {
+        board::CombatantKind kind;
+        appearance::ColorSwatch* background;
+        appearance::ColorSwatch* font;
+        QCheckBox* bold;
+    };
+    std::array<KindRow, board::KindCount> m_rows{};
 
     SetupWindowContext m_context;
     ui::ControlIndex m_controls;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/start/BoardList.h"
 
+#include "model/board/BoardName.h"
 #include "storage/FileAccess.h"
 #include "storage/FileNames.h"
 
@@ -46,17 +47,15 @@ QStringList boardNamesIn(const QString& folder)
     QStringList names;
     // Listing is using the folder: what a killed save left there goes now.
     storage::removeStaleTemporaryFiles(folder);
-    // Case-sensitive: the board window opens name + ".ini", so "X.INI" would not be the file it opens. Matched
-    // here rather than by a name filter, which would compile a pattern on every listing. Listed as bytes, so that
-    // a board whose name is no UTF-8 is listed and opened too.
+    // Matched here rather than by a name filter, which would compile a pattern on every listing. Listed as bytes,
+    // so that a board whose name is no UTF-8 is listed and opened too.
     for (const QString& fileName : storage::folderEntries(folder)) {
-        if (!fileName.endsWith(QStringLiteral(".ini")))
+        if (!board::isBoardFileName(fileName))
             continue;
         // Only regular files and links to them: opening a FIFO or a device as a board would block or never end.
         if (!storage::isRegularFile(folder + u'/' + fileName))
             continue;
-        // The board name drops only the last extension, so "Orks.v2.ini" is the board "Orks.v2".
-        names.append(fileName.left(fileName.size() - 4));
+        names.append(board::boardNameOfFile(fileName));
     }
     return names;
 }

@@ -20,7 +20,7 @@ public:
     static QString boardNameOf(const QListWidgetItem& entry);
 };
 
-// The board names of the board files ("*.ini", matched case-sensitively) directly in folder, unsorted, as
+// The board names of the board files (board::isBoardFileName) directly in folder, unsorted, as
 // storage::fileNameFromBytes gives them. Only regular files and links to regular files count.
 QStringList boardNamesIn(const QString& folder);
 

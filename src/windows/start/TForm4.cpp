@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/start/TForm4.h"
 
+#include "model/board/BoardName.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/MessageTexts.h"
@@ -74,7 +75,7 @@ QString boardListStyleSheet()
 // The board file an entry of the board list stands for ("Goblins" -> "Goblins.ini").
 QString boardFileNameOf(const QListWidgetItem& entry)
 {
-    return start::BoardListItem::boardNameOf(entry) + QStringLiteral(".ini");
+    return board::boardFileName(start::BoardListItem::boardNameOf(entry));
 }
 
 // Hands the drawing of every list entry to the window's ListBox1DrawItem.
@@ -130,10 +131,15 @@ void TForm4::setUpKeyboard()
 
 void TForm4::describeKeys()
 {
-    const auto text = [](const QString& source) { return ui::Translator::text(storage::Message(source)); };
-    ListBox1->setAccessibleDescription(text(storage::texts::BoardListKeys));
-    Image2->setAccessibleDescription(text(storage::texts::NewBoardKey));
-    Image3->setAccessibleDescription(text(storage::texts::DeleteBoardKey));
+    // After the hint a control shows, which a description of its own would hide from a screen reader.
+    const auto describe = [](QWidget* control, const QString& keys) {
+        const QString text = ui::Translator::text(storage::Message(keys));
+        const QString hint = control->toolTip();
+        control->setAccessibleDescription(hint.isEmpty() ? text : hint + QStringLiteral(". ") + text);
+    };
+    describe(Image2, storage::texts::NewBoardKey);
+    describe(Image3, storage::texts::DeleteBoardKey);
+    ListBox1->setAccessibleDescription(ui::Translator::text(storage::Message(storage::texts::BoardListKeys)));
 }
 
 void TForm4::changeEvent(QEvent* event)

@@ -3,7 +3,7 @@
 
 #include "model/board/BoardName.h"
 #include "model/board/BoardTemplate.h"
-#include "model/fight/FightFile.h"
+#include "model/fight/FightController.h"
 #include "storage/FileNames.h"
 #include "storage/IniFile.h"
 #include "storage/Paths.h"
@@ -41,13 +41,13 @@ void TForm4::addBoard()
     const std::optional<QString> typed = ui::Dialogs::current().inputText(this, Label7->text(), Label6->text());
     if (!typed)
         return;
-    const QString name = start::boardNameOf(*typed);
+    const QString name = board::newBoardName(*typed);
     // The name becomes a file name: nothing that could leave the board folder or that no file can be called.
-    if (!start::isValidBoardName(name)) {
+    if (!board::isValidBoardName(name)) {
         ui::Dialogs::current().message(this, Label11->text());
         return;
     }
-    const QString path = storage::boardFilePath(name + QStringLiteral(".ini"));
+    const QString path = storage::boardFilePath(board::boardFileName(name));
     const QFileInfo info(path);
     // A link counts even when it leads nowhere: writing through it would create a file somewhere else.
     if (info.exists() || info.isSymLink()) {
@@ -76,9 +76,9 @@ void TForm4::deleteSelectedBoard()
         return;
     // A file that cannot be deleted leaves the list all the same; it is listed again the next time. The fight
     // kept for the board goes with it.
-    const QString boardFileName = start::BoardListItem::boardNameOf(*item) + QStringLiteral(".ini");
+    const QString boardFileName = board::boardFileName(start::BoardListItem::boardNameOf(*item));
     storage::removeFile(storage::boardFilePath(boardFileName));
-    storage::removeFile(fight::fightFilePath(boardFileName));
+    fight::FightController::forgetFight(boardFileName);
     delete ListBox1->takeItem(ListBox1->row(item));
 }
 

@@ -201,19 +201,20 @@ void TestAccessibleNames::namesFollowTheAppliedLanguage_data()
                             << "Monster 6, Ranged combat"
                             << ""
                             << "";
-    // The controls of the other windows without a caption of their own; a hint stays the description.
+    // The controls of the other windows without a caption of their own; a hint stays the description, and the
+    // start window's keys follow it.
     QTest::newRow("add picture") << "start"
                                  << "Image2"
                                  << "Eintrag zufügen"
                                  << "Add entry"
-                                 << "Eintrag zufügen"
-                                 << "Add entry";
+                                 << "Eintrag zufügen. Einfg in der Liste der Spielbretter"
+                                 << "Add entry. Insert in the list of boards";
     QTest::newRow("board list") << "start"
                                 << "ListBox1"
                                 << "Spielbretter"
                                 << "Boards"
-                                << ""
-                                << "";
+                                << "Eingabetaste öffnet das Spielbrett, Einfg fügt ein Spielbrett hinzu, Entf löscht es"
+                                << "Enter opens the board, Insert adds a board, Delete deletes it";
     QTest::newRow("language list") << "start"
                                    << "ComboBoxEx1"
                                    << "Sprache"

@@ -2,8 +2,6 @@
 #include "support/BoardFixtures.h"
 #include "support/BoardSession.h"
 
-#include "ui/TypedInputFilter.h"
-
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
@@ -44,8 +42,6 @@ private Q_SLOTS:
     void lineBreaksNeverReachTheBoardFile_data();
     void lineBreaksNeverReachTheBoardFile();
     void everyFieldKeepsOneLine();
-    void lineBreaksBecomeBlanks_data();
-    void lineBreaksBecomeBlanks();
 };
 
 void TestBoardFaults::failedPlaceWriteNeverKeepsTheBoard_data()
@@ -233,29 +229,6 @@ void TestBoardFaults::everyFieldKeepsOneLine()
         QVERIFY2(!field->text().contains(u'\n') && !field->text().contains(QChar::LineSeparator),
                  qPrintable(field->objectName() + u'/' + field->parentWidget()->objectName()));
     }
-}
-
-void TestBoardFaults::lineBreaksBecomeBlanks_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << u"Mira"_s << u"Mira"_s;
-    QTest::newRow("LF") << u"a\nb"_s << u"a b"_s;
-    QTest::newRow("CR") << u"a\rb"_s << u"a b"_s;
-    QTest::newRow("CR LF is one break") << u"a\r\nb"_s << u"a b"_s;
-    QTest::newRow("LF CR is two") << u"a\n\rb"_s << u"a  b"_s;
-    QTest::newRow("two LF") << u"a\n\nb"_s << u"a  b"_s;
-    QTest::newRow("line separator") << u"a\u2028b"_s << u"a b"_s;
-    QTest::newRow("paragraph separator") << u"a\u2029b"_s << u"a b"_s;
-    QTest::newRow("at the ends") << u"\na\n"_s << u" a "_s;
-}
-
-// Each line break becomes one blank, a CR LF pair counting as one break; other characters stay.
-void TestBoardFaults::lineBreaksBecomeBlanks()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(TypedInputFilter::withoutLineBreaks(text), expected);
 }
 
 QTEST_MAIN(TestBoardFaults)

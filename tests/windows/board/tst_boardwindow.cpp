@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/BoardSession.h"
 
+#include "ui/Application.h"
 #include "ui/PictureBox.h"
 #include "ui/Tag.h"
 
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void caption();
     void keepOnScreen_data();
     void keepOnScreen();
+    void frameKeptOnScreen_data();
+    void frameKeptOnScreen();
     void ctrlISavesAndReturnsToTheStartWindow();
     void ctrlSOpensTheSetupWindow_data();
     void ctrlSOpensTheSetupWindow();
@@ -728,6 +731,36 @@ void TestBoardWindow::keepOnScreen()
                          QStringLiteral("[Screen]\nX-POS=%1\nY-POS=%2\n").arg(stored.x()).arg(stored.y()).toUtf8());
     QVERIFY(session.open(kBoard));
     QCOMPARE(session.board().pos(), shown);
+}
+
+void TestBoardWindow::frameKeptOnScreen_data()
+{
+    QTest::addColumn<QPoint>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("moved"); // (-1, -1): left where it is
+
+    const QMargins titleBar(1, 20, 1, 1);
+    const QPoint stays(-1, -1);
+    QTest::newRow("client at the top left, title bar above the screen") << QPoint(0, 0) << titleBar << QPoint(0, 0);
+    QTest::newRow("client at the left edge, frame left of it") << QPoint(0, 300) << titleBar << QPoint(0, 280);
+    QTest::newRow("frame at the top left") << QPoint(1, 20) << titleBar << stays;
+    QTest::newRow("a normal place") << QPoint(401, 220) << titleBar << stays;
+    QTest::newRow("frame at the right edge") << QPoint(1921, 20) << titleBar << stays;
+    QTest::newRow("frame right of the screen") << QPoint(1922, 20) << titleBar << QPoint(0, 0);
+    QTest::newRow("frame below the screen") << QPoint(300, 1101) << titleBar << QPoint(299, 0);
+    QTest::newRow("a thick frame") << QPoint(4, 30) << QMargins(5, 31, 5, 5) << QPoint(0, 0);
+}
+
+// A window manager may put the client area where the stored edges meant the frame: left 2000, top -5 kept as 0, 0
+// puts the title bar above the screen. Once the frame is known, the frame's edges are kept on the screen as the
+// window's are, and a frame on the screen is left where it is.
+void TestBoardWindow::frameKeptOnScreen()
+{
+    QFETCH(QPoint, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, moved);
+    const std::optional<QPoint> kept = ui::frameKeptOnScreen(client, frame, QSize(1920, 1080));
+    QCOMPARE(kept.value_or(QPoint(-1, -1)), moved);
 }
 
 // Ctrl+I saves the player panels, brings back the start window with the boards listed anew and hides the board.

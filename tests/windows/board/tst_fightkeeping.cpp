@@ -85,7 +85,7 @@ QStringList keptBoard(const fight::KeptFight& fight)
 // The fight the file holds once the keeper has written what it had to.
 fight::FightFileRead fightFile(BoardSession& session)
 {
-    if (!QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000))
+    if (!QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000))
         QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
     return fight::readFightFile(fight::fightFilePath(kBoardFile));
 }
@@ -464,23 +464,31 @@ void TestFightKeeping::helpListsTheKeys_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("English") << u"en"_s
-                             << QStringList{u"Ctrl+S: Colours and bestiary download"_s,
-                                            u"Ctrl+I: Save and change boards"_s,
-                                            u"Ctrl+Z: Undo the last change"_s,
-                                            u"Ctrl+Y, Ctrl+Shift+Z: Redo the change undone last"_s,
-                                            u"Ctrl+R: Bring back the last fight of this board"_s,
-                                            u"Ctrl+N: The turn passes to the next combatant"_s,
-                                            u"Ctrl+Shift+N: The turn goes back to the one before"_s,
-                                            u"F1: This list of keys"_s};
+                             << QStringList{
+                                    u"Ctrl+S: Colours and bestiary download"_s,
+                                    u"Ctrl+I: Save and change boards"_s,
+                                    u"Ctrl+Z: Undo the last change"_s,
+                                    u"Ctrl+Y, Ctrl+Shift+Z: Redo the change undone last"_s,
+                                    u"Ctrl+R: Bring back the last fight of this board"_s,
+                                    u"Ctrl+N: The turn passes to the next combatant"_s,
+                                    u"Ctrl+Shift+N: The turn goes back to the one before"_s,
+                                    u"Ctrl+D: The acting combatant waits; a waiting one with the focus acts now"_s,
+                                    u"Ctrl+E: Conditions of the combatant with the focus, or of the acting one"_s,
+                                    u"Ctrl+O: The fight's overview and log, beside the board"_s,
+                                    u"F1: This list of keys"_s};
     QTest::newRow("German") << u"de"_s
-                            << QStringList{u"Strg+S: Farben und Download des Bestiariums"_s,
-                                           u"Strg+I: Speichern und Spielbrett wechseln"_s,
-                                           u"Strg+Z: Letzte Änderung zurücknehmen"_s,
-                                           u"Strg+Y, Strg+Umschalt+Z: Zurückgenommene Änderung wiederholen"_s,
-                                           u"Strg+R: Letzten Kampf dieses Spielbretts zurückholen"_s,
-                                           u"Strg+N: Der nächste Kämpfer ist am Zug"_s,
-                                           u"Strg+Umschalt+N: Der Zug geht zurück an den vorigen"_s,
-                                           u"F1: Diese Liste der Tasten"_s};
+                            << QStringList{
+                                   u"Strg+S: Farben und Download des Bestiariums"_s,
+                                   u"Strg+I: Speichern und Spielbrett wechseln"_s,
+                                   u"Strg+Z: Letzte Änderung zurücknehmen"_s,
+                                   u"Strg+Y, Strg+Umschalt+Z: Zurückgenommene Änderung wiederholen"_s,
+                                   u"Strg+R: Letzten Kampf dieses Spielbretts zurückholen"_s,
+                                   u"Strg+N: Der nächste Kämpfer ist am Zug"_s,
+                                   u"Strg+Umschalt+N: Der Zug geht zurück an den vorigen"_s,
+                                   u"Strg+D: Der Kämpfer am Zug wartet; ein wartender mit dem Fokus handelt jetzt"_s,
+                                   u"Strg+E: Zustände des Kämpfers mit dem Fokus, sonst des handelnden"_s,
+                                   u"Strg+O: Übersicht und Protokoll des Kampfes neben dem Spielbrett"_s,
+                                   u"F1: Diese Liste der Tasten"_s};
 }
 
 // F1 on the board opens a window that lists every key of the board and what it does, in the interface language,

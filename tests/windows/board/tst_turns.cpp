@@ -1,40 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/board/BoardLayout.h"
 #include "model/fight/FightFile.h"
 #include "model/fight/FightKeeper.h"
 #include "support/BoardSession.h"
+#include "support/GruftBoard.h"
 #include "windows/board/TurnMarks.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kBoard = u"Gruft"_s;
-
-// Players Alrik (INI 12) and Zora (INI 7); Goblin (INI 9) and Troll (INI 7) to be picked.
-const QByteArray kBoardFile = "[CSV Reading Defaults]\nCSV Filename=Gruft.csv\nCheck Monster=Monster\n"
-                              "Check Monster COL=0\n"
-                              "[Panel 1]\nName=Alrik\nHP=30\nINI=12\n"
-                              "[Panel 2]\nName=Zora\nHP=22\nINI=7\n";
-const QByteArray kBestiary = "Monster;Goblin;12;5;6;4;9;;\nMonster;Troll;30;10;14;;7;;\n";
+using gruft::box;
+using gruft::pickMonsters;
+using gruft::press;
 
 bool openGruft(BoardSession& session, const QByteArray& colors = QByteArray())
 {
-    if (!session.folder.exists(BoardSession::boardPath(kBoard))) {
-        session.addBoard(kBoard, kBoardFile + colors);
-        session.folder.write(u"csv/Gruft.csv"_s, kBestiary);
-    }
-    return session.open(kBoard) && session.activate();
-}
-
-QComboBox* box(BoardSession& session, int row, int column)
-{
-    return session.board().findControl<QComboBox>(u"ComboBox_%1_%2"_s.arg(row - 1).arg(column));
-}
-
-// Goblin in the first monster panel, Troll in the last one: the order is Alrik, Goblin, Zora, Troll.
-bool pickMonsters(BoardSession& session)
-{
-    return pick(box(session, 3, 1), 1) && pick(box(session, 4, 6), 2);
+    return gruft::open(session, colors);
 }
 
 TurnMark* mark(BoardSession& session, const char* name)
@@ -60,16 +42,11 @@ QString description(BoardSession& session, int row, int column)
     return control->accessibleDescription();
 }
 
-void press(BoardSession& session, bool back = false)
-{
-    session.pressKey(Qt::Key_N, back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-}
-
 fight::KeptFight keptFight(BoardSession& session)
 {
-    if (!QTest::qWaitFor([&session] { return !session.board().fightKeeper().isBusy(); }, 10000))
+    if (!QTest::qWaitFor([&session] { return !session.board().fightController().keeper().isBusy(); }, 10000))
         QTest::qFail("the fight keeper still writes after 10 s", __FILE__, __LINE__);
-    return fight::readFightFile(fight::fightFilePath(kBoard + u".ini"_s)).fight;
+    return fight::readFightFile(fight::fightFilePath(gruft::Board + u".ini"_s)).fight;
 }
 
 double contrast(const QColor& a, const QColor& b)
@@ -99,6 +76,8 @@ private Q_SLOTS:
     void marksStandOutAndCoverNoNameOrValue();
     void hitPointArithmetic_data();
     void hitPointArithmetic();
+    void arithmeticCountsBeforeAnArrow_data();
+    void arithmeticCountsBeforeAnArrow();
 };
 
 // Ctrl+N starts round 1 with the first combatant and moves the turn along the order, into the next round past the
@@ -130,7 +109,8 @@ void TestTurns::keysMoveTheTurnAndCountRounds()
     QCOMPARE(marks(session), u"acting Panel_4_6, next Panel_1_1"_s);
     QCOMPARE(description(session, 4, 6),
              u"Monster 12, Kreatur. Kreatur wählen: tippen oder Liste öffnen. Current turn, round 1"_s);
-    QCOMPARE(description(session, 1, 1), QString());
+    // Back in round 1, Alrik has acted in it.
+    QCOMPARE(description(session, 1, 1), u"Has acted this round"_s);
     session.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(marks(session), u"acting Panel_1_1, next Panel_3_1"_s);
     session.pressKey(Qt::Key_Y, Qt::ControlModifier);
@@ -283,6 +263,38 @@ void TestTurns::hitPointArithmetic()
         session.pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(hp->text(), u"12"_s);
     }
+}
+
+void TestTurns::arithmeticCountsBeforeAnArrow_data()
+{
+    QTest::addColumn<board::Direction>("direction");
+    QTest::addColumn<QString>("stepped");
+
+    QTest::newRow("down") << board::Direction::Down << u"24"_s;
+    QTest::newRow("up") << board::Direction::Up << u"26"_s;
+}
+
+// An arrow clicked while its field still holds arithmetic typed without Enter works the typing out first, as
+// Enter would: "32-7" is 25, and the arrow steps from there. Undo takes the arrow's step back to 25, then the
+// arithmetic back to what the field held before the typing.
+void TestTurns::arithmeticCountsBeforeAnArrow()
+{
+    QFETCH(board::Direction, direction);
+    QFETCH(QString, stepped);
+    BoardSession session;
+    QVERIFY(openGruft(session));
+    QVERIFY(pick(box(session, 3, 1), 1));
+    QLineEdit* hp = session.edit(u"Edit_HP_3_1"_s);
+    session.retype(hp, u"32-7"_s);
+    QCOMPARE(QApplication::focusWidget(), hp);
+
+    QTest::mouseClick(session.control(board::arrowName(direction, 3, 1)), Qt::LeftButton);
+    QCOMPARE(hp->text(), stepped);
+    QCOMPARE(session.board().fight().at(3, 1).value(board::Value::HP), stepped);
+    session.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), u"25"_s);
+    session.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), u"12"_s);
 }
 
 QTEST_MAIN(TestTurns)

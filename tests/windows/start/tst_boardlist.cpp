@@ -184,8 +184,10 @@ class TestBoardList : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void boardNameOf_data();
-    void boardNameOf();
+    void newBoardName_data();
+    void newBoardName();
+    void boardNameOfFile_data();
+    void boardNameOfFile();
     void newBoard_data();
     void newBoard();
     void newBoardQuestionTexts();
@@ -216,7 +218,7 @@ private Q_SLOTS:
     void scrollBarIsThinAndReadable();
 };
 
-void TestBoardList::boardNameOf_data()
+void TestBoardList::newBoardName_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
@@ -237,11 +239,39 @@ void TestBoardList::boardNameOf_data()
 }
 
 // Only the last "." after the last path separator starts an extension, and not one that starts the name.
-void TestBoardList::boardNameOf()
+void TestBoardList::newBoardName()
 {
     QFETCH(QString, typed);
     QFETCH(QString, name);
-    QCOMPARE(start::boardNameOf(typed), name);
+    QCOMPARE(board::newBoardName(typed), name);
+}
+
+void TestBoardList::boardNameOfFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("isBoard");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("board") << u"Goblins.ini"_s << true << u"Goblins"_s;
+    QTest::newRow("two extensions") << u"Orks.v2.ini"_s << true << u"Orks.v2"_s;
+    QTest::newRow("hidden") << u".hidden.ini"_s << true << u".hidden"_s;
+    QTest::newRow("only the extension: the empty name") << u".ini"_s << true << u""_s;
+    QTest::newRow("extension twice") << u".ini.ini"_s << true << u".ini"_s;
+    QTest::newRow("capital extension") << u"X.INI"_s << false << u"X.INI"_s;
+    QTest::newRow("other extension") << u"c.txt"_s << false << u"c.txt"_s;
+    QTest::newRow("no extension") << u"ini"_s << false << u"ini"_s;
+}
+
+// A board file is named board name + ".ini", and the board name of a board file is its name without that ".ini":
+// the two lead back to each other. A name that is no board file's is its own board name.
+void TestBoardList::boardNameOfFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, isBoard);
+    QFETCH(QString, name);
+    QCOMPARE(board::isBoardFileName(fileName), isBoard);
+    QCOMPARE(board::boardNameOfFile(fileName), name);
+    if (isBoard)
+        QCOMPARE(board::boardFileName(name), fileName);
 }
 
 void TestBoardList::newBoard_data()
@@ -249,7 +279,10 @@ void TestBoardList::newBoard_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("entries");
-    const QString longest(start::MaxBoardFileNameBytes - 4, u'a');
+    // The longest name whose board file, fight file and the files their writes make beside them all fit.
+    const QString longest(board::MaxBoardNameBytes, u'a');
+    const QString longestInUtf8 =
+        u"a"_s + QString((board::MaxBoardNameBytes - 1) / 2, u'ö') + QString((board::MaxBoardNameBytes - 1) % 2, u'a');
     QTest::newRow("Orks") << u"Orks"_s << u"Orks"_s << QStringList{u"Amazonen"_s, u"Goblins"_s, u"Orks"_s, u"Zwerge"_s};
     QTest::newRow("Orks.ini") << u"Orks.ini"_s << u"Orks"_s
                               << QStringList{u"Amazonen"_s, u"Goblins"_s, u"Orks"_s, u"Zwerge"_s};
@@ -263,6 +296,8 @@ void TestBoardList::newBoard_data()
                                 << QStringList{u"Amazonen"_s, u"bären"_s, u"Goblins"_s, u"Zwerge"_s};
     QTest::newRow("longest name") << longest << longest
                                   << QStringList{longest, u"Amazonen"_s, u"Goblins"_s, u"Zwerge"_s};
+    QTest::newRow("longest name in UTF-8")
+        << longestInUtf8 << longestInUtf8 << QStringList{u"Amazonen"_s, longestInUtf8, u"Goblins"_s, u"Zwerge"_s};
 }
 
 // A typed name gives a board file made from the template and an entry in its sorted place, not selected.
@@ -369,7 +404,11 @@ void TestBoardList::refusedName_data()
     QTest::newRow("control character") << QStringLiteral("Or\x01ks");
     QTest::newRow("line break") << QStringLiteral("Or\nks");
     QTest::newRow("300 characters") << QString(300, u'x');
-    QTest::newRow("one byte too long") << QString(start::MaxBoardFileNameBytes - 3, u'x');
+    QTest::newRow("one byte too long") << QString(board::MaxBoardNameBytes + 1, u'x');
+    QTest::newRow("one byte too long in UTF-8")
+        << QString(board::MaxBoardNameBytes / 2, u'ö') + QString(board::MaxBoardNameBytes % 2 + 1, u'x');
+    // Its board file fitted, and the name was taken, but its fight file was 258 bytes long: the fight was never kept.
+    QTest::newRow("board file fits, fight file does not") << QString(244, u'x');
     QTest::newRow("too long in UTF-8") << QString(125, u'ö');
     QTest::newRow("broken Unicode") << QString(QChar(0xD800)) + QStringLiteral("Orks");
 }
@@ -774,9 +813,9 @@ void TestBoardList::tabReachesEveryControl()
         }
     }
     QCOMPARE(reached, expected);
-    // No translation in this program folder: the program's own texts.
-    QCOMPARE(form.Image2->accessibleDescription(), u"Insert in the list of boards"_s);
-    QCOMPARE(form.Image3->accessibleDescription(), u"Delete in the list of boards"_s);
+    // No translation in this program folder: the hints as designed, then the program's own texts.
+    QCOMPARE(form.Image2->accessibleDescription(), u"Eintrag zufügen. Insert in the list of boards"_s);
+    QCOMPARE(form.Image3->accessibleDescription(), u"Eintrag löschen. Delete in the list of boards"_s);
 
     // A click on a picture button still leaves the focus where it was.
     form.ComboBoxEx1->setFocus(Qt::TabFocusReason);
