@@ -38,19 +38,56 @@ inline double peakMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The processor time at the steps of a start-up, in the order they were passed: where its milliseconds go.
+class Steps {
+public:
+    void mark(const char* step)
+    {
+        if (m_count < MaxSteps)
+            m_steps[m_count++] = {step, cpuMs()};
+    }
+    // " <step> <cpu ms>" for each step.
+    void print() const
+    {
+        for (int i = 0; i < m_count; ++i)
+            std::printf(" %s %.3f", m_steps[i].name, m_steps[i].cpuMs);
+    }
+
+private:
+    static constexpr int MaxSteps = 8;
+    struct Step {
+        const char* name;
+        double cpuMs;
+    };
+    Step m_steps[MaxSteps] = {};
+    int m_count = 0;
+};
+
 // Installed on a window: once its first paint pass (which paints it whole, children included) has ended, prints
-// "painted 0 <cpu ms> <peak MiB>" and ends the program. The parent takes the wall time from its own clock, process
-// start included.
+// "painted 0 <cpu ms> <peak MiB>", then the steps as "<step> <cpu ms>" (the last two: "paint", when the pass
+// began, and "painted"), and ends the program. The parent takes the wall time from its own clock, process start
+// included.
 class PaintedThenQuit : public QObject {
+public:
+    explicit PaintedThenQuit(Steps* steps = nullptr) : m_steps(steps) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
+            if (m_steps)
+                m_steps->mark("paint");
             QMetaObject::invokeMethod(
                 this,
-                [] {
-                    std::printf("painted 0 %.3f %.2f\n", cpuMs(), peakMiB());
+                [this] {
+                    const double cpu = cpuMs();
+                    std::printf("painted 0 %.3f %.2f", cpu, peakMiB());
+                    if (m_steps) {
+                        m_steps->print();
+                        std::printf(" painted %.3f", cpu);
+                    }
+                    std::printf("\n");
                     std::fflush(stdout);
                     QCoreApplication::quit();
                 },
@@ -58,6 +95,9 @@ protected:
         }
         return false;
     }
+
+private:
+    Steps* m_steps;
 };
 
 } // namespace bench

@@ -19,8 +19,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +93,9 @@ int main(int argc, char** argv)
     }
     storage::IniFile boardFile(boardPath);
 
+    // The loopback server is reached directly, and through the module this build made.
+    clearProxyEnvironment();
+    useBuiltDownloadModule();
     const QByteArray list = bestiary();
     TestHttpServer server;
     if (!server.listen())
@@ -106,19 +107,14 @@ int main(int argc, char** argv)
     ui::Dialogs::install(&dialogs);
 
     const double fetchMs = timeRuns([&] {
-        QNetworkAccessManager network;
-        network.setProxy(QNetworkProxy::NoProxy);
-        const auto result = appearance::BestiaryDownload(network).fetch(*appearance::downloadUrl(address));
+        const auto result = appearance::BestiaryDownload().fetch(*appearance::downloadUrl(address));
         return result.outcome == appearance::FetchResult::Outcome::Received && result.body.size() == list.size();
     });
 
     const double storeMs = timeRuns([&] {
-        QNetworkAccessManager network;
-        network.setProxy(QNetworkProxy::NoProxy);
         appearance::DownloadFlowContext context;
         context.address = address;
         context.boardFile = &boardFile;
-        context.network = &network;
         dialogs.answer = false;
         return appearance::runBestiaryDownload(context) == appearance::DownloadOutcome::Stored;
     });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start window's first paint, for bench_wait: the program's start-up as main() runs it, in a program linked
 // as the program is (vitrack_app alone, no Qt Test), on the program folder given. Its clock stops when the start
-// window has been painted whole, its children included. Prints "painted 0 <cpu ms> <peak MiB>"; bench_wait takes
-// the wall time from its own clock, process start included.
+// window has been painted whole, its children included. Prints "painted 0 <cpu ms> <peak MiB>" and the processor
+// time at each step of the start-up; bench_wait takes the wall time from its own clock, process start included.
 //
 // Usage: bench_start <program folder>
 #include "ProcessFigures.h"
@@ -18,10 +18,13 @@
 
 int main(int argc, char** argv)
 {
+    bench::Steps steps;
+    steps.mark("main");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
+    steps.mark("application");
     if (argc < 2)
         return 2;
     QApplication::setApplicationName(QStringLiteral("Vitrack"));
@@ -32,9 +35,12 @@ int main(int argc, char** argv)
     storage::setStateFolder(state.path());
     // The translations are named after the program, not after this tool.
     ui::Translator::setProgramName(QStringLiteral("vitrack"));
+    steps.mark("set-up");
     VitrackApp windows;
-    bench::PaintedThenQuit watch;
+    steps.mark("built");
+    bench::PaintedThenQuit watch(&steps);
     windows.form4().installEventFilter(&watch);
     windows.start();
+    steps.mark("shown");
     return QApplication::exec();
 }

@@ -9,7 +9,12 @@
 // The floor of an open is reading and sorting its bestiary alone: in a warm process (the median of five reads
 // after a first), and once in a fresh process, as the program reads it.
 //
+// The start window's first paint is held against a window of its size that shows one label, painted whole and
+// timed the same way (bench_empty text): both read the font configuration and shape text before their first paint.
+// An empty window (bench_empty) is printed beside them; it paints no text and so never reads the fonts.
+//
 // Usage: bench_wait [runs]            (default 11; the platform is QT_QPA_PLATFORM, or offscreen without DISPLAY)
+//        bench_wait start [runs]      the start window's first paint beside its floors alone (default 21 runs)
 //        bench_wait prepare <folder>  lays out the program folders alone, for a profiler to run one case:
 //                                     bench_wait open <folder>/65536 bench, bench_wait box <folder>/box, ...;
 //                                     the start window alone: bench_start <folder>/1024
@@ -715,6 +720,29 @@ struct Series {
         cpu.push_back(r.cpu);
         peak.push_back(r.peak);
     }
+    // The processor time of each step of a start-up, from the steps a child printed after its figures.
+    QMap<QByteArray, std::vector<double>> steps;
+    void addSteps(const QByteArray& line)
+    {
+        const QList<QByteArray> parts = line.split(' ');
+        double before = 0;
+        for (qsizetype i = 4; i + 1 < parts.size(); i += 2) {
+            const double at = parts[i + 1].toDouble();
+            steps[parts[i]].push_back(at - before);
+            before = at;
+        }
+    }
+};
+
+// The steps of a start-up as bench_start and bench_empty mark them, with what each holds.
+const std::pair<const char*, const char*> StartSteps[] = {
+    {"main", "to main(): program and libraries loaded"},
+    {"application", "QApplication: the platform plugin"},
+    {"set-up", "the window icon, the folders"},
+    {"built", "the window built"},
+    {"shown", "shown: the show handler"},
+    {"paint", "until the paint begins"},
+    {"painted", "the paint pass, children included"},
 };
 
 } // namespace
@@ -755,27 +783,35 @@ int main(int argc, char** argv)
     }
     // Only the stalls and the bytes held: bench_wait stalls-only [rounds]
     const bool stallsOnly = args.size() >= 2 && args[1] == u"stalls-only";
+    // Only the start window's first paint beside its floors: bench_wait start [runs]
+    const bool startOnly = args.size() >= 2 && args[1] == u"start";
 
-    const int runs = stallsOnly ? 0 : args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
+    const int runs = stallsOnly || startOnly ? 0 : args.size() >= 2 ? std::max(1, args[1].toInt()) : 11;
     const int stallRounds = stallsOnly && args.size() >= 3 ? std::max(1, args[2].toInt()) : 3;
     const QString platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
     std::printf("What a user waits for (%s; medians of %d interleaved runs; wall ms, cpu ms in brackets)\n",
-                qPrintable(platform.isEmpty() ? QStringLiteral("xcb") : platform), runs);
+                qPrintable(platform.isEmpty() ? QStringLiteral("xcb") : platform),
+                startOnly && args.size() >= 3 ? std::max(1, args[2].toInt())
+                : startOnly                   ? 21
+                                              : runs);
     std::fflush(stdout);
 
     QTemporaryDir root;
     QMap<int, QString> folders;
     for (const int lines : OpenSizes) {
+        // The start window alone needs the smallest folder only.
+        if (startOnly && lines != OpenSizes[0])
+            continue;
         folders[lines] = root.filePath(QString::number(lines));
         if (!layOutFolder(folders[lines], lines, false))
             return 1;
     }
     const QString boxFolder = root.filePath(QStringLiteral("box"));
-    if (!layOutFolder(boxFolder, BoxEntries + 1, true))
+    if (!startOnly && !layOutFolder(boxFolder, BoxEntries + 1, true))
         return 1;
 
     const QString stallFolder = root.filePath(QStringLiteral("stalls"));
-    if (!layOutStallFolder(stallFolder))
+    if (!startOnly && !layOutStallFolder(stallFolder))
         return 1;
     // The stalls: the worst of each action over the rounds, and their median; the bytes held per creature.
     const auto stallSection = [&] {
@@ -798,26 +834,49 @@ int main(int argc, char** argv)
     };
     const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty");
     const QString startProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start");
-    if (stallsOnly) {
-        // With the first paints beside their floor, nine of each taking turns.
-        Series empty, text, startWindow;
-        for (int round = 0; round <= 9; ++round) {
+    // The start window's first paint against a window of its size with one label, and against an empty one: the
+    // three take turns, after one round that fills the file cache.
+    const auto startSection = [&](int rounds) {
+        Series empty, label, startWindow;
+        for (int round = 0; round <= rounds; ++round) {
+            QByteArray labelLine;
+            QByteArray startLine;
             const auto e = runChild({}, nullptr, emptyProgram);
-            const auto t = runChild({QStringLiteral("text")}, nullptr, emptyProgram);
-            const auto w = runChild({folders[1024]}, nullptr, startProgram);
+            const auto t = runChild({QStringLiteral("text")}, &labelLine, emptyProgram);
+            const auto w = runChild({folders[1024]}, &startLine, startProgram);
             if (round > 0 && e && t && w) {
                 empty.add(*e);
-                text.add(*t);
+                label.add(*t);
                 startWindow.add(*w);
+                label.addSteps(labelLine);
+                startWindow.addSteps(startLine);
             }
         }
-        std::printf("start window painted whole %.1f ms (%.1f cpu), empty window %.1f ms (%.1f cpu): ratio %.2f\n",
-                    median(startWindow.wall), median(startWindow.cpu), median(empty.wall), median(empty.cpu),
-                    median(startWindow.wall) / median(empty.wall));
-        std::printf("empty window with one line of text %.1f ms (%.1f cpu): ratio to the empty window %.2f; start "
+        std::printf("start window painted whole %.1f ms (%.1f cpu); a window of its size with one label %.1f ms "
+                    "(%.1f cpu): ratio %.2f (goal 1.25)\n",
+                    median(startWindow.wall), median(startWindow.cpu), median(label.wall), median(label.cpu),
+                    median(startWindow.wall) / median(label.wall));
+        std::printf("  an empty window of its size %.1f ms (%.1f cpu): start window to it %.2f, the label's "
                     "window to it %.2f\n",
-                    median(text.wall), median(text.cpu), median(text.wall) / median(empty.wall),
-                    median(startWindow.wall) / median(text.wall));
+                    median(empty.wall), median(empty.cpu), median(startWindow.wall) / median(empty.wall),
+                    median(label.wall) / median(empty.wall));
+        std::printf("  peak memory: start window %.1f MiB, the label's window %.1f MiB, the empty window %.1f MiB\n",
+                    median(startWindow.peak), median(label.peak), median(empty.peak));
+        std::printf("  processor time by step (ms, medians)             start window  label window  difference\n");
+        for (const auto& [step, what] : StartSteps) {
+            const double mine = median(startWindow.steps.value(step));
+            const double floor = median(label.steps.value(step));
+            std::printf("    %-46s %12.2f %13.2f %+11.2f\n", what, mine, floor, mine - floor);
+        }
+        std::fflush(stdout);
+    };
+    if (startOnly) {
+        startSection(args.size() >= 3 ? std::max(1, args[2].toInt()) : 21);
+        return 0;
+    }
+    if (stallsOnly) {
+        // With the first paints beside their floors, nine of each taking turns.
+        startSection(9);
         stallSection();
         return 0;
     }
@@ -872,13 +931,13 @@ int main(int argc, char** argv)
         std::printf("%-44s %9.1f (%6.1f) %16s %9.2f %7.2f\n", qPrintable(what), now, nowCpu, qPrintable(floorName),
                     floor, floor > 0 ? now / floor : 0.0);
     };
-    line(QStringLiteral("start window's first paint"), wall(QStringLiteral("start")), cpu(QStringLiteral("start")),
-         QStringLiteral("empty window"), emptyWall);
-    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "empty window", emptyWall, cpu(QStringLiteral("empty")));
-    line(QStringLiteral("  against a window with one line of text"), wall(QStringLiteral("start")),
-         cpu(QStringLiteral("start")), QStringLiteral("one line of text"), wall(QStringLiteral("text")));
-    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "text window", wall(QStringLiteral("text")),
+    line(QStringLiteral("start window's first paint (goal 1.25)"), wall(QStringLiteral("start")),
+         cpu(QStringLiteral("start")), QStringLiteral("one label"), wall(QStringLiteral("text")));
+    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "label window", wall(QStringLiteral("text")),
                 cpu(QStringLiteral("text")));
+    line(QStringLiteral("  against an empty window (paints no text)"), wall(QStringLiteral("start")),
+         cpu(QStringLiteral("start")), QStringLiteral("empty window"), emptyWall);
+    std::printf("%-44s %18s %16s %9.1f (%.1f cpu)\n", "", "", "empty window", emptyWall, cpu(QStringLiteral("empty")));
     for (const int lines : OpenSizes) {
         const QString open = QStringLiteral("open %1").arg(lines);
         const QString read = QStringLiteral("read %1").arg(lines);

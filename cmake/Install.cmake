@@ -8,10 +8,15 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 install(TARGETS vitrack RUNTIME DESTINATION .)
+# The download module beside the executable, where the program opens it when a download starts.
+install(TARGETS vitrack_download LIBRARY DESTINATION .)
 # Translations belong to the program: an update brings the newest.
 install(FILES
     ${PROJECT_SOURCE_DIR}/data/languages/vitrack.de.po
     ${PROJECT_SOURCE_DIR}/data/languages/vitrack.en.po
     DESTINATION languages)
 install(CODE "set(VITRACK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")")
+# The icons rendered when the program was built (data/CMakeLists.txt).
+install(CODE "set(VITRACK_ICON_DIR \"${PROJECT_BINARY_DIR}/data/icons\")")
+install(CODE "set(VITRACK_ICON_SIZES \"${VITRACK_ICON_SIZES}\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallProgramFolder.cmake)

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time (cmake --install). Lays out the program folder at the install prefix and, for a desktop,
-# the menu entry and the icon under the user's XDG data folder.
+# the menu entry, the icons and the software centres' metainfo under the user's XDG data folder.
 #
-# Expects: VITRACK_SOURCE_DIR (the source tree). The prefix and DESTDIR are read as cmake --install sets them.
+# Expects: VITRACK_SOURCE_DIR (the source tree), VITRACK_ICON_DIR and VITRACK_ICON_SIZES (the PNG icons the build
+# rendered, in <size>x<size>/vitrack.png). The prefix and DESTDIR are read as cmake --install sets them.
 #
 # A user's files are never overwritten: the sample board and bestiary are installed only when the program folder
 # holds no board yet, and a bestiary of the same name that is already there stays as it is.
@@ -42,8 +43,22 @@ endif()
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" exec "${exec}")
 set(VITRACK_DESKTOP_EXEC "${exec}")
-configure_file("${VITRACK_SOURCE_DIR}/data/desktop/vitrack.desktop.in" "${data_home}/applications/vitrack.desktop"
-    @ONLY)
-message(STATUS "Installing: ${data_home}/applications/vitrack.desktop")
+# The menu entry and the metainfo carry the program's id, as software centres look them up.
+set(id "io.github.vitrack.Vitrack")
+configure_file("${VITRACK_SOURCE_DIR}/data/desktop/${id}.desktop.in" "${data_home}/applications/${id}.desktop" @ONLY)
+message(STATUS "Installing: ${data_home}/applications/${id}.desktop")
+# An earlier install named the menu entry after the program: one entry is enough.
+if(EXISTS "${data_home}/applications/vitrack.desktop")
+    message(STATUS "Removing the earlier menu entry ${data_home}/applications/vitrack.desktop")
+    file(REMOVE "${data_home}/applications/vitrack.desktop")
+endif()
+file(INSTALL "${VITRACK_SOURCE_DIR}/data/metainfo/${id}.metainfo.xml" DESTINATION "${data_home}/metainfo")
 file(INSTALL "${VITRACK_SOURCE_DIR}/data/pictures/vitrack.svg"
     DESTINATION "${data_home}/icons/hicolor/scalable/apps")
+foreach(size IN LISTS VITRACK_ICON_SIZES)
+    if(NOT EXISTS "${VITRACK_ICON_DIR}/${size}x${size}/vitrack.png")
+        message(FATAL_ERROR "The icon of ${size} pixels was not rendered: build the program first")
+    endif()
+    file(INSTALL "${VITRACK_ICON_DIR}/${size}x${size}/vitrack.png"
+        DESTINATION "${data_home}/icons/hicolor/${size}x${size}/apps")
+endforeach()

@@ -5,22 +5,25 @@
 // Usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] [--pictures <sheet.png>]
 //                           [--long-list <start.png>] [--restore <question.png>] [--turn <board.png>]
 //                           [--keys <help.png>] [--story <board.png>] [--conditions <window.png>]
-//                           [--overview <window.png>] [--data <folder>]
+//                           [--overview <window.png>] [--no-module <message.png>] [--data <folder>]
 // --long-list pictures the start window once more, with more boards than its list shows at once; --restore pictures
 // the question that a board asks when it opens after its program ended without closing it; --turn pictures the
 // board once more, mid-round (Ctrl+N three times), and --keys the window that F1 opens; --story the board with
 // conditions, a panel waiting and panels that have acted, --conditions the conditions window (Ctrl+E) and
-// --overview the fight's overview (Ctrl+O).
+// --overview the fight's overview (Ctrl+O); --no-module the message of a download whose module is missing.
 
 #include "app/VitrackApp.h"
 #include "model/board/BoardLayout.h"
+#include "model/download/DownloadModule.h"
 #include "model/fight/FightController.h"
+#include "storage/IniFile.h"
 #include "storage/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/Translator.h"
 #include "windows/board/ConditionDialog.h"
 #include "windows/board/TForm1.h"
 #include "windows/overview/OverviewWindow.h"
+#include "windows/setup/DownloadFlow.h"
 #include "windows/setup/TForm2.h"
 #include "windows/start/TForm4.h"
 
@@ -261,6 +264,35 @@ bool pictureRestoreQuestion(const QString& path)
     return saved;
 }
 
+// A download started while the download module is missing from an installed program folder, in the interface
+// language of a first start (German): the message it shows is pictured, then answered.
+bool pictureMissingModule(const QString& folder, const QString& path)
+{
+    ui::Dialogs::install(nullptr);
+    appearance::downloadModule::setPath(QStringLiteral("/home/spielleiter/.local/share/vitrack/vitrack-download.so"));
+    VitrackApp windows;
+    windows.start();
+    TForm4& start = windows.form4();
+    if (!waitFor([&] { return start.isVisible() && start.ListBox1->count() > 0; }))
+        return false;
+    storage::IniFile boardFile(folder + QStringLiteral("/ini/Abenteuer.ini"));
+    appearance::DownloadFlowContext context;
+    context.parent = &start;
+    context.address = QStringLiteral("https://example.org/Vitrack.csv");
+    context.boardFile = &boardFile;
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        saved = message->grab().save(path);
+        message->accept();
+    });
+    const appearance::DownloadOutcome outcome = appearance::runBestiaryDownload(context);
+    appearance::downloadModule::setPath({});
+    return saved && outcome == appearance::DownloadOutcome::NoModule;
+}
+
 // The start window of a fresh run of the program, pictured once it lists its boards.
 bool pictureStartWindow(const QString& path)
 {
@@ -282,7 +314,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QString boardPicture, startPicture, setupPicture, sheetPicture, longListPicture, restorePicture, turnPicture,
-        keysPicture, storyPicture, conditionsPicture, overviewPicture;
+        keysPicture, storyPicture, conditionsPicture, overviewPicture, noModulePicture;
     QString dataFolder = QStringLiteral(VITRACK_DATA_DIR);
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -302,6 +334,8 @@ int main(int argc, char* argv[])
             overviewPicture = args[++i];
         else if (args[i] == u"--restore" && i + 1 < args.size())
             restorePicture = args[++i];
+        else if (args[i] == u"--no-module" && i + 1 < args.size())
+            noModulePicture = args[++i];
         else if (args[i] == u"--long-list" && i + 1 < args.size())
             longListPicture = args[++i];
         else if (args[i] == u"--pictures" && i + 1 < args.size())
@@ -315,7 +349,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: vitrack-screenshot <board.png> [--start <start.png>] [--setup <setup.png>] "
                              "[--pictures <sheet.png>] [--long-list <start.png>] [--restore <question.png>] "
                              "[--turn <board.png>] [--keys <help.png>] [--story <board.png>] "
-                             "[--conditions <window.png>] [--overview <window.png>] [--data <folder>]\n");
+                             "[--conditions <window.png>] [--overview <window.png>] [--no-module <message.png>] "
+                             "[--data <folder>]\n");
         return 2;
     }
 
@@ -395,6 +430,11 @@ int main(int argc, char* argv[])
     if (result == 0 && !restorePicture.isEmpty() && !pictureRestoreQuestion(restorePicture)) {
         std::fprintf(stderr, "cannot picture the question that offers the fight back in %s\n",
                      qPrintable(restorePicture));
+        result = 1;
+    }
+    if (result == 0 && !noModulePicture.isEmpty() && !pictureMissingModule(folder.path(), noModulePicture)) {
+        std::fprintf(stderr, "cannot picture the message of a missing download module in %s\n",
+                     qPrintable(noModulePicture));
         result = 1;
     }
     ui::Dialogs::install(&dialogs);

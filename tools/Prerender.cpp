@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vitrack-prerender: renders an SVG picture once, at build time, into the raw pixels the program shows it with
 // (premultiplied ARGB, 32 bits a pixel, rows top to bottom), so that a window whose picture is large and
-// always of one size draws it at its first paint without rendering the SVG then.
+// always of one size draws it at its first paint without rendering the SVG then. An output whose name ends in
+// ".png" gets a PNG file instead: the program's icon at the sizes of the desktop's icon theme.
 //
 // Usage: vitrack-prerender <picture.svg> <width> <height> <output>
 #include <QFile>
@@ -36,7 +37,10 @@ int main(int argc, char** argv)
         renderer.setAspectRatioMode(Qt::KeepAspectRatio);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    QFile out(QString::fromLocal8Bit(argv[4]));
+    const QString output = QString::fromLocal8Bit(argv[4]);
+    if (output.endsWith(QStringLiteral(".png")))
+        return image.save(output, "PNG") ? 0 : 1;
+    QFile out(output);
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     for (int y = 0; y < image.height(); ++y)

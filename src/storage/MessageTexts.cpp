@@ -54,6 +54,7 @@ QList<QString> all()
         BoardListKeys,
         NewBoardKey,
         DeleteBoardKey,
+        NoDownloadModule,
         // The fight's log
         LogDamage,
         LogHealing,

@@ -40,6 +40,9 @@ inline const QString DeleteBoardKey = QStringLiteral("Delete in the list of boar
 // The download's progress window
 inline const QString DownloadTitle = QStringLiteral("Download");
 inline const QString BytesReceived = QStringLiteral("%1 bytes received");
+inline const QString NoDownloadModule =
+    QStringLiteral("The download cannot start: its program file \"%1\" is missing or cannot be loaded. Installing "
+                   "Vitrack again brings it back.");
 
 // The fight kept beside a board
 inline const QString FightFileUnreadable = QStringLiteral("The kept fight \"%1\" cannot be read: %2");

@@ -178,8 +178,11 @@ class Desktop:
         return os.path.join(self.root, *parts)
 
     def lay_out(self, translations=True, files=None):
-        """Copies the program and the translations into the program folder, and writes the given files."""
+        """Copies the program, its download module and the translations into the program folder, and writes the
+        given files."""
         shutil.copy2(self.program, self.path("vitrack"))
+        shutil.copy2(os.path.join(os.path.dirname(self.program), "vitrack-download.so"),
+                     self.path("vitrack-download.so"))
         if translations:
             os.makedirs(self.path("languages"), exist_ok=True)
             for name in os.listdir(self.languages):

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/bestiary/BestiarySettings.h"
 #include "model/download/BestiaryDownload.h"
+#include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
 #include "storage/Paths.h"
 #include "support/TestFolder.h"
@@ -7,8 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void lineEnds();
     void blank_data();
     void blank();
+    void noBestiary_data();
+    void noBestiary();
     void address_data();
     void address();
     void targetPath_data();
@@ -100,21 +103,29 @@ private Q_SLOTS:
     void brokenTransfer();
     void tricklingServerMeetsTheDeadline();
     void pushingServerIsStoppedNearTheCap();
-    void requestAsksForTheBodyAsSent();
+    void requestNamesItsEncodingsAndCredentials();
     void plainRequestGoesWholeToAnHttpProxy();
+    void contentEncoding_data();
+    void contentEncoding();
+    void proxyFromTheEnvironmentAsksForBasicAuthentication();
+    void httpsBodyEndsOnlyWithTheCloseNotice_data();
+    void httpsBodyEndsOnlyWithTheCloseNotice();
+    void missingModuleSendsNothing();
 
 private:
     FetchResult fetchWith(const QString& address, DownloadOptions options = {},
                           appearance::DownloadProgress* progress = nullptr);
 
-    QNetworkAccessManager m_network;
     TestHttpServer m_http;
+    TestHttpServer m_https{TestHttpServer::serverTls(u"loopback"_s)};
 };
 
 void TestBestiaryDownload::initTestCase()
 {
-    m_network.setProxy(QNetworkProxy::NoProxy);
+    clearProxyEnvironment();
+    useBuiltDownloadModule();
     QVERIFY(m_http.listen());
+    QVERIFY(m_https.listen());
     m_http.setResponse("/list", TestHttpServer::ok("Ork;12\nGoblin;7\n"));
     m_http.setResponse("/missing", TestHttpServer::status(404, "not here"));
     m_http.setResponse("/created", TestHttpServer::status(201, "Ork;12\n"));
@@ -136,6 +147,8 @@ void TestBestiaryDownload::initTestCase()
     m_http.setResponse("/chunked-lines", TestHttpServer::chunked(creatureLines(300), 240));
     m_http.setResponse("/chunked-cut-by-size", TestHttpServer::chunked(creatureLines(300), 240, 2400));
     m_http.setResponse("/chunked-closed-early", TestHttpServer::rawBytes(chunkedHead + "7\r\nOrk;12\n\r\n"));
+    // The stray byte is a digit, so that no later line can make the answer fail in its place.
+    m_http.setResponse("/chunk-stray-byte", TestHttpServer::rawBytes(chunkedHead + "2\r\nab0\n0\r\n\r\n"));
     // /hop/<n> redirects n times before answering.
     m_http.handler = [](const QByteArray& path) {
         if (path.startsWith("/hop/")) {
@@ -154,7 +167,7 @@ FetchResult TestBestiaryDownload::fetchWith(const QString& address, DownloadOpti
     const std::optional<QUrl> url = appearance::downloadUrl(address);
     if (!url)
         return {};
-    return BestiaryDownload(m_network, std::move(options)).fetch(*url, progress);
+    return BestiaryDownload(std::move(options)).fetch(*url, progress);
 }
 
 // The stored text has CR LF after every line, whatever line ends the body used, and keeps every other byte.
@@ -202,6 +215,41 @@ void TestBestiaryDownload::blank()
     QFETCH(QByteArray, text);
     QFETCH(bool, blank);
     QCOMPARE(appearance::isBlank(text), blank);
+}
+
+// An answer is no bestiary when it says it is a page of HTML, whatever it holds, or when no line of it gives a
+// creature with the board's columns; any other type with such a line is one.
+void TestBestiaryDownload::noBestiary_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+    const QByteArray list = "NSC;Bauer Alwin;18;8;9;;8;;\r\n";
+    QTest::newRow("no type") << QByteArray() << list << false;
+    QTest::newRow("text/csv") << QByteArray("text/csv; charset=utf-8") << list << false;
+    QTest::newRow("text/plain") << QByteArray("text/plain") << list << false;
+    QTest::newRow("octet stream") << QByteArray("application/octet-stream") << list << false;
+    QTest::newRow("text/html") << QByteArray("text/html") << list << true;
+    QTest::newRow("text/html, upper case, parameters") << QByteArray(" Text/HTML ;charset=UTF-8") << list << true;
+    QTest::newRow("XHTML") << QByteArray("application/xhtml+xml") << list << true;
+    QTest::newRow("text/htmlx is no HTML") << QByteArray("text/htmlx") << list << false;
+    QTest::newRow("prose") << QByteArray("text/plain") << QByteArray("Bitte melden Sie sich an.\r\n") << true;
+    QTest::newRow("comments and head line")
+        << QByteArray() << QByteArray("# NSC;A;1;1;1;1;1;1;1\r\nName;HP\r\n") << true;
+    QTest::newRow("too few cells") << QByteArray() << QByteArray("NSC;Bauer Alwin;18;8;9\r\n") << true;
+    QTest::newRow("no name") << QByteArray() << QByteArray("NSC; ;18;8;9;;8;;\r\n") << true;
+    QTest::newRow("one row among prose") << QByteArray() << "Willkommen\r\n" + list << false;
+}
+
+void TestBestiaryDownload::noBestiary()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    const std::optional<QString> reason = appearance::whyNoBestiary(contentType, text, board::BestiarySettings());
+    QCOMPARE(reason.has_value(), refused);
+    if (reason)
+        QVERIFY(!reason->isEmpty());
 }
 
 // Only absolute http and https addresses with a host are fetched.
@@ -375,8 +423,8 @@ void TestBestiaryDownload::cancelStopsTheTransfer()
     QCOMPARE(progress.finishes, 1);
 }
 
-// A body whose framing breaks (a chunk size that is no hexadecimal number, a chunked body closed before its last
-// chunk, a body shorter than its announced length) fails like any other failed transfer; a chunked body is
+// A body whose framing breaks (a chunk size that is no hexadecimal number, chunk data not followed by its line end,
+// a chunked body closed before its last chunk, a body shorter than its announced length) fails like any other failed transfer; a chunked body is
 // received only with its last chunk, and then also without data.
 void TestBestiaryDownload::brokenTransfer_data()
 {
@@ -391,6 +439,7 @@ void TestBestiaryDownload::brokenTransfer_data()
     QTest::newRow("chunk size not hexadecimal after 100 of 300 lines")
         << u"/chunked-cut-by-size"_s << O::Failed << QByteArray();
     QTest::newRow("chunked, closed before the last chunk") << u"/chunked-closed-early"_s << O::Failed << QByteArray();
+    QTest::newRow("chunk data, a stray byte and a bare LF") << u"/chunk-stray-byte"_s << O::Failed << QByteArray();
     QTest::newRow("shorter than its length") << u"/length-cut-short"_s << O::Failed << QByteArray();
     QTest::newRow("gzip cut in half, length matching") << u"/cut-gzip"_s << O::Failed << QByteArray();
 }
@@ -438,9 +487,9 @@ void TestBestiaryDownload::pushingServerIsStoppedNearTheCap()
              qPrintable(QString::number(server.pushed())));
 }
 
-// The request asks for the body as the server holds it, with no content encoding, and names the host and port;
-// the user name and password of an address go with it.
-void TestBestiaryDownload::requestAsksForTheBodyAsSent()
+// The request names the program and the encodings it can check to their end, and names the host and port; the
+// user name and password of an address go with it.
+void TestBestiaryDownload::requestNamesItsEncodingsAndCredentials()
 {
     m_http.requestHeads.clear();
     QUrl address(m_http.url(u"/list"_s));
@@ -448,25 +497,135 @@ void TestBestiaryDownload::requestAsksForTheBodyAsSent()
     address.setPassword(u"geheim"_s);
     QCOMPARE(fetchWith(address.toString()).outcome, FetchResult::Outcome::Received);
     QCOMPARE(m_http.requestHeads.size(), 1);
-    const QList<QByteArray> lines = m_http.requestHeads.first().split('\n');
+    const QList<QByteArray> lines = (m_http.requestHeads.first() + "\r\n").split('\n');
     QCOMPARE(lines.first(), QByteArray("GET /list HTTP/1.1\r"));
     QVERIFY(lines.contains("Host: 127.0.0.1:" + QByteArray::number(m_http.port()) + '\r'));
-    QVERIFY(lines.contains("Accept-Encoding: identity\r"));
+    QVERIFY(lines.contains("Accept-Encoding: gzip, deflate, br, zstd\r"));
+    QVERIFY(lines.contains("User-Agent: Vitrack/" + QByteArray(VITRACK_VERSION) + '\r'));
     QVERIFY(lines.contains("Authorization: Basic " + QByteArray("gm:geheim").toBase64() + '\r'));
 }
 
-// Through an HTTP proxy a plain request goes to the proxy with the whole address, as web clients send it.
+// Through an HTTP proxy named by the environment, a plain request goes to the proxy with the whole address, as web
+// clients send it.
 void TestBestiaryDownload::plainRequestGoesWholeToAnHttpProxy()
 {
     TestHttpServer proxy;
     QVERIFY(proxy.listen());
     proxy.setResponse("http://bestiary.example/list.csv", TestHttpServer::ok("Ork;12\n"));
-    QNetworkAccessManager network;
-    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, proxy.port()));
-    const FetchResult result = BestiaryDownload(network).fetch(QUrl(u"http://bestiary.example/list.csv"_s));
+    qputenv("http_proxy", proxy.origin().toLatin1());
+    const auto unset = qScopeGuard([] { clearProxyEnvironment(); });
+    const FetchResult result = BestiaryDownload().fetch(QUrl(u"http://bestiary.example/list.csv"_s));
     QCOMPARE(result.outcome, FetchResult::Outcome::Received);
     QCOMPARE(result.body, QByteArray("Ork;12\n"));
     QCOMPARE(proxy.requests, QList<QByteArray>{"GET http://bestiary.example/list.csv"});
+}
+
+// A body in any encoding libcurl knows (gzip, deflate, br, zstd, and several in a row) is received decoded, and only
+// whole: the same body cut short, with a length that matches what is sent, fails, as do bytes after the end of an
+// encoded stream and an encoding nobody asked for.
+void TestBestiaryDownload::contentEncoding_data()
+{
+    QTest::addColumn<QByteArray>("encodings");
+    QTest::addColumn<double>("keep");
+    QTest::addColumn<FetchResult::Outcome>("outcome");
+    using O = FetchResult::Outcome;
+    for (const char* encoding : {"gzip", "deflate", "raw-deflate", "br", "zstd", "gzip, br", "zstd, gzip"}) {
+        QTest::addRow("%s, whole", encoding) << QByteArray(encoding) << 1.0 << O::Received;
+        QTest::addRow("%s, cut in half", encoding) << QByteArray(encoding) << 0.5 << O::Failed;
+    }
+    QTest::newRow("gzip without its last four bytes") << QByteArray("gzip") << -4.0 << O::Failed;
+    QTest::newRow("zstd without its last byte") << QByteArray("zstd") << -1.0 << O::Failed;
+    for (const char* encoding : {"gzip", "deflate", "br", "zstd"})
+        QTest::addRow("%s, a line after its end", encoding) << QByteArray(encoding) << 2.0 << O::Failed;
+    QTest::newRow("identity") << QByteArray("identity") << 1.0 << O::Received;
+    QTest::newRow("an encoding not asked for") << QByteArray("compress") << 1.0 << O::Failed;
+}
+
+void TestBestiaryDownload::contentEncoding()
+{
+    QFETCH(QByteArray, encodings);
+    QFETCH(double, keep);
+    QFETCH(FetchResult::Outcome, outcome);
+    const QByteArray lines = creatureLines(3000);
+    TestHttpServer::Response response;
+    if (encodings == "identity" || encodings == "compress") {
+        response = TestHttpServer::ok(lines);
+        response.headers.append(qMakePair(QByteArray("Content-Encoding"), encodings));
+    } else if (keep < 0 || keep > 1) {
+        // Cut by a few bytes, or with text after the encoded stream: sent with the length of what goes.
+        QByteArray bytes = lines;
+        for (const QByteArray& encoding : encodings.split(','))
+            bytes = TestHttpServer::encode(bytes, encoding.trimmed());
+        bytes = keep < 0 ? bytes.chopped(qsizetype(-keep)) : bytes + "Kreatur 999;5;1;1;1;1;1\n";
+        response = TestHttpServer::ok(bytes);
+        response.headers.append(qMakePair(QByteArray("Content-Encoding"), encodings));
+    } else {
+        response = TestHttpServer::encoded(lines, encodings, keep);
+    }
+    m_http.setResponse("/encoded", response);
+    const FetchResult result = fetchWith(m_http.url(u"/encoded"_s));
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.body, outcome == FetchResult::Outcome::Received ? lines : QByteArray());
+    QCOMPARE(result.error.isEmpty(), outcome == FetchResult::Outcome::Received);
+}
+
+// A proxy named in the environment that asks for Basic authentication gets the user and password of its address,
+// and the body comes through it.
+void TestBestiaryDownload::proxyFromTheEnvironmentAsksForBasicAuthentication()
+{
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.requiredProxyAuthorization = "Basic " + QByteArray("spielleiter:w\xC3\xBCrfel").toBase64();
+    proxy.setResponse("http://bestiary.example/list.csv", TestHttpServer::ok("Ork;12\n"));
+    qputenv("http_proxy", "http://spielleiter:w%C3%BCrfel@127.0.0.1:" + QByteArray::number(proxy.port()));
+    // Addresses the environment exempts go straight to their server.
+    qputenv("no_proxy", "127.0.0.1");
+    const auto unset = qScopeGuard([] { clearProxyEnvironment(); });
+
+    const FetchResult result = BestiaryDownload().fetch(QUrl(u"http://bestiary.example/list.csv"_s));
+    QCOMPARE(result.outcome, FetchResult::Outcome::Received);
+    QCOMPARE(result.body, QByteArray("Ork;12\n"));
+    QVERIFY(proxy.requests.size() >= 1);
+    QCOMPARE(proxy.requests.constLast(), QByteArray("GET http://bestiary.example/list.csv"));
+
+    m_http.requests.clear();
+    QCOMPARE(fetchWith(m_http.url(u"/list"_s)).outcome, FetchResult::Outcome::Received);
+    QCOMPARE(m_http.requests, QList<QByteArray>{"GET /list"});
+}
+
+// Over https a body with neither a length nor chunks is whole only when the server ends it with TLS's close notice;
+// a connection dropped without it may have been cut by anyone on the way, and the body fails.
+void TestBestiaryDownload::httpsBodyEndsOnlyWithTheCloseNotice_data()
+{
+    QTest::addColumn<bool>("closeNotice");
+    QTest::addColumn<FetchResult::Outcome>("outcome");
+    QTest::newRow("close notice") << true << FetchResult::Outcome::Received;
+    QTest::newRow("no close notice") << false << FetchResult::Outcome::Failed;
+}
+
+void TestBestiaryDownload::httpsBodyEndsOnlyWithTheCloseNotice()
+{
+    QFETCH(bool, closeNotice);
+    QFETCH(FetchResult::Outcome, outcome);
+    m_https.setResponse("/until-close", TestHttpServer::untilClose(creatureLines(300), closeNotice));
+    DownloadOptions options;
+    options.trustedCertificates = TestHttpServer::clientTrusting(u"loopback"_s);
+    const FetchResult result = fetchWith(m_https.url(u"/until-close"_s), options);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.body, outcome == FetchResult::Outcome::Received ? creatureLines(300) : QByteArray());
+}
+
+// Without its download module the download says so and sends nothing.
+void TestBestiaryDownload::missingModuleSendsNothing()
+{
+    TestFolder folder;
+    appearance::downloadModule::setPath(folder.filePath(u"vitrack-download.so"_s));
+    const auto restore = qScopeGuard([] { useBuiltDownloadModule(); });
+    m_http.requests.clear();
+    const FetchResult result = fetchWith(m_http.url(u"/list"_s));
+    QCOMPARE(result.outcome, FetchResult::Outcome::ModuleMissing);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(m_http.requests.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBestiaryDownload)

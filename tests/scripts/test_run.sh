@@ -16,7 +16,7 @@ VITRACK_BUILD_DIR="$build" "$source/scripts/run" --no-start >"$build.log" 2>&1 |
 
 program="$build/src/app"
 [[ -x "$program/vitrack" ]] || fail "the program was not built"
-for file in ini/Abenteuer.ini csv/Vitrack.csv languages/vitrack.de.po languages/vitrack.en.po; do
+for file in vitrack-download.so ini/Abenteuer.ini csv/Vitrack.csv languages/vitrack.de.po languages/vitrack.en.po; do
     [[ -f "$program/$file" ]] || fail "the program folder lacks $file"
 done
 for folder in tests bench tools; do

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TestHttpServer.h"
 
+#include "model/download/DownloadModule.h"
+
+#include <brotli/encode.h>
+#include <zlib.h>
+#include <zstd.h>
+
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -23,6 +29,8 @@ QByteArray reasonOf(int status)
         return "Found";
     case 404:
         return "Not Found";
+    case 407:
+        return "Proxy Authentication Required";
     case 500:
         return "Internal Server Error";
     default:
@@ -116,6 +124,65 @@ TestHttpServer::Response TestHttpServer::chunked(const QByteArray& body, qsizety
     return rawBytes(bytes + "0\r\n\r\n");
 }
 
+QByteArray TestHttpServer::encode(const QByteArray& body, const QByteArray& encoding)
+{
+    if (encoding == "gzip" || encoding == "deflate" || encoding == "raw-deflate") {
+        z_stream z{};
+        const int windowBits = encoding == "gzip" ? 15 + 16 : encoding == "deflate" ? 15 : -15;
+        if (deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            qFatal("zlib cannot be set up");
+        QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+        z.avail_in = uInt(body.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+            qFatal("zlib cannot encode");
+        out.resize(qsizetype(z.total_out));
+        deflateEnd(&z);
+        return out;
+    }
+    if (encoding == "br") {
+        size_t size = BrotliEncoderMaxCompressedSize(size_t(body.size()));
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(body.size()),
+                                   reinterpret_cast<const uint8_t*>(body.constData()), &size,
+                                   reinterpret_cast<uint8_t*>(out.data())))
+            qFatal("Brotli cannot encode");
+        out.resize(qsizetype(size));
+        return out;
+    }
+    if (encoding == "zstd") {
+        QByteArray out(qsizetype(ZSTD_compressBound(size_t(body.size()))), Qt::Uninitialized);
+        const size_t size = ZSTD_compress(out.data(), size_t(out.size()), body.constData(), size_t(body.size()), 3);
+        if (ZSTD_isError(size))
+            qFatal("Zstandard cannot encode");
+        out.resize(qsizetype(size));
+        return out;
+    }
+    qFatal("unknown encoding %s", encoding.constData());
+}
+
+TestHttpServer::Response TestHttpServer::encoded(const QByteArray& body, const QByteArray& encodings, double keep)
+{
+    QByteArray bytes = body;
+    for (const QByteArray& encoding : encodings.split(','))
+        bytes = encode(bytes, encoding.trimmed());
+    if (keep < 1)
+        bytes.truncate(qsizetype(double(bytes.size()) * keep));
+    const QByteArray sentAs = QByteArray(encodings).replace("raw-deflate", "deflate");
+    return rawBytes("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nContent-Encoding: " + sentAs +
+                    "\r\nContent-Length: " + QByteArray::number(bytes.size()) + "\r\nConnection: close\r\n\r\n" +
+                    bytes);
+}
+
+TestHttpServer::Response TestHttpServer::untilClose(const QByteArray& body, bool closeNotice)
+{
+    Response r = rawBytes("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n\r\n" + body);
+    r.noCloseNotice = !closeNotice;
+    return r;
+}
+
 TestHttpServer::TestHttpServer(std::optional<QSslConfiguration> tls, QObject* parent) : QObject(parent)
 {
     if (tls) {
@@ -163,11 +230,9 @@ QSslConfiguration TestHttpServer::serverTls(const QString& name)
     return config;
 }
 
-QSslConfiguration TestHttpServer::clientTrusting(const QString& name)
+QByteArray TestHttpServer::clientTrusting(const QString& name)
 {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setCaCertificates({QSslCertificate(readData(name + QStringLiteral(".crt")))});
-    return config;
+    return readData(name + QStringLiteral(".crt"));
 }
 
 void TestHttpServer::accept()
@@ -201,7 +266,12 @@ void TestHttpServer::readRequest(QTcpSocket* socket)
         onRequest(path);
 
     Response response;
-    if (m_responses.contains(path))
+    if (!requiredProxyAuthorization.isEmpty() &&
+        !requestHeads.constLast().contains("\r\nProxy-Authorization: " + requiredProxyAuthorization)) {
+        response = status(407, "who are you?");
+        response.headers.append(
+            qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"Vitrack test proxy\"")));
+    } else if (m_responses.contains(path))
         response = m_responses.value(path);
     else if (handler)
         response = handler(path);
@@ -216,7 +286,10 @@ void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
         return;
     if (!response.raw.isEmpty()) {
         socket->write(response.raw);
-        socket->disconnectFromHost();
+        if (response.noCloseNotice)
+            dropWhenWritten(socket);
+        else
+            socket->disconnectFromHost();
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
@@ -237,6 +310,19 @@ void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
     socket->disconnectFromHost();
 }
 
+void TestHttpServer::dropWhenWritten(QPointer<QTcpSocket> socket)
+{
+    if (!socket)
+        return;
+    auto* tls = qobject_cast<QSslSocket*>(socket.data());
+    if (socket->bytesToWrite() > 0 || (tls && tls->encryptedBytesToWrite() > 0)) {
+        QTimer::singleShot(5, this, [this, socket] { dropWhenWritten(socket); });
+        return;
+    }
+    // abort() closes the connection as it stands: no close notice goes out before it.
+    socket->abort();
+}
+
 void TestHttpServer::trickleNext(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
@@ -251,6 +337,18 @@ void TestHttpServer::trickleNext(QPointer<QTcpSocket> socket, QByteArray rest, i
         socket->write(rest.left(1));
         trickleNext(socket, rest.mid(1), intervalMs);
     });
+}
+
+void clearProxyEnvironment()
+{
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+}
+
+void useBuiltDownloadModule()
+{
+    appearance::downloadModule::setPath(QStringLiteral(VITRACK_DOWNLOAD_MODULE));
 }
 
 PushingHttpServer::PushingHttpServer()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -39,6 +40,9 @@ public:
         // > 0: the head (announcing the whole body) goes out at once, then the body one byte every this many
         // milliseconds.
         int trickleIntervalMs = 0;
+        // With raw: once the bytes are out, the connection is dropped without TLS's close notice (over TLS; a plain
+        // connection just closes).
+        bool noCloseNotice = false;
     };
     static Response ok(const QByteArray& body);
     static Response status(int code, const QByteArray& body = {});
@@ -53,6 +57,14 @@ public:
     // many bytes of the body have gone, the next chunk size is "zz", no hexadecimal number, and the rest of the
     // body follows as one chunk.
     static Response chunked(const QByteArray& body, qsizetype chunkSize, qsizetype brokenAfter = -1);
+    // body with this Content-Encoding (gzip, deflate, br, zstd, or several separated by ", ", applied in that
+    // order) and a Content-Length that matches what is sent. keep < 1: only that share of the encoded bytes is sent.
+    static Response encoded(const QByteArray& body, const QByteArray& encodings, double keep = 1);
+    // body with neither a length nor chunks, ended by closing the connection, with or without TLS's close notice.
+    static Response untilClose(const QByteArray& body, bool closeNotice);
+
+    // body encoded as one encoding names it: "gzip", "deflate" (zlib's format), "raw-deflate", "br" or "zstd".
+    static QByteArray encode(const QByteArray& body, const QByteArray& encoding);
 
     // tls set: an HTTPS server with that configuration (certificate and key).
     explicit TestHttpServer(std::optional<QSslConfiguration> tls = std::nullopt, QObject* parent = nullptr);
@@ -69,6 +81,9 @@ public:
     std::function<Response(const QByteArray& path)> handler;
     // Called when a request has arrived, before it is answered.
     std::function<void(const QByteArray& path)> onRequest;
+    // Not empty: the server acts as a proxy that asks for this Proxy-Authorization value, and answers a request
+    // without it with 407 and a challenge for Basic authentication.
+    QByteArray requiredProxyAuthorization;
 
     // Request lines received so far, such as "GET /list.csv".
     QList<QByteArray> requests;
@@ -77,14 +92,15 @@ public:
 
     // Server configuration with the certificate and key named name (.crt/.key) from the test data folder.
     static QSslConfiguration serverTls(const QString& name);
-    // Client configuration that trusts the certificate named name, and nothing else.
-    static QSslConfiguration clientTrusting(const QString& name);
+    // The certificate named name (PEM), for a client that trusts it and nothing else.
+    static QByteArray clientTrusting(const QString& name);
 
 private:
     void accept();
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
     void trickleNext(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs);
+    void dropWhenWritten(QPointer<QTcpSocket> socket);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
@@ -96,6 +112,14 @@ private:
 // A server in a thread of its own that answers one request with an endless body (no length: it would end when the
 // connection closes) as fast as the client takes it, and counts the bytes the client has taken. Its own thread
 // lets it push while the client's thread is busy, as a real server does.
+// Takes away the proxies of the environment (http_proxy, https_proxy, all_proxy and their upper-case spellings,
+// no_proxy), so that requests to the loopback servers go straight to them, whatever the machine that runs the tests
+// sets.
+void clearProxyEnvironment();
+
+// Points the download at the module this build made (tests run from their own folders, not beside the program).
+void useBuiltDownloadModule();
+
 class PushingHttpServer final {
 public:
     PushingHttpServer();

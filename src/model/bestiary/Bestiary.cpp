@@ -193,61 +193,34 @@ struct Row {
 };
 static_assert(sizeof(Row) == 40);
 
-} // namespace
+// A read no longer wanted is looked for between blocks of this many lines.
+constexpr std::size_t StopCheckLines = 4096;
 
-QList<QByteArray> Bestiary::splitLine(QByteArrayView line, QByteArrayView separator)
+QByteArray separatorOf(const BestiarySettings& settings)
 {
-    CellSplitter splitter(separator);
-    QList<QByteArray> cells;
-    splitter.split(line);
-    for (const QByteArrayView cell : splitter.cells())
-        cells.append(cell.toByteArray());
-    return cells;
+    return settings.separator.isEmpty() ? QByteArray(";") : settings.separator.toUtf8();
 }
 
-int Bestiary::toValue(QByteArrayView cell)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (!cell.isEmpty() && (cell[0] == '+' || cell[0] == '-')) {
-        negative = cell[0] == '-';
-        i = 1;
+// The cells of a line that gives a creature: its name (trimmed, never empty), whether the kind cell marks a
+// monster, and a value cell by its index among the values (untrimmed).
+struct CreatureLine {
+    QByteArrayView name;
+    bool monster;
+    const std::vector<QByteArrayView>& cells;
+    const std::array<std::size_t, BestiarySettings::FieldCount>& slots;
+    QByteArrayView valueCell(std::size_t value) const
+    {
+        return cells[slots[BestiarySettings::FirstValueField + value]];
     }
-    if (i >= cell.size())
-        return NO_VALUE;
-    qint64 magnitude = 0;
-    for (; i < cell.size(); ++i) {
-        const char c = cell[i];
-        if (c < '0' || c > '9')
-            return NO_VALUE;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > qint64(2147483648))
-            return NO_VALUE;
-    }
-    if (!negative && magnitude > 2147483647)
-        return NO_VALUE;
-    return int(negative ? -magnitude : magnitude);
-}
+};
 
-Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings, const QLocale& collationLocale,
-                         const std::stop_token& stop)
+// Walks the lines of bytes as the reader takes them (lines end at CR, LF or CR LF; blank lines, comments and the
+// head line are skipped) and calls take for each line that gives a creature with the settings' columns, until take
+// returns false. A walk whose stop is asked for ends with board::Stopped.
+template <typename Take>
+void forEachCreatureLine(QByteArrayView bytes, const BestiarySettings& settings, const std::stop_token& stop, Take take)
 {
-    return parse(bytes, nullptr, settings, collationLocale, stop);
-}
-
-Bestiary Bestiary::parse(QByteArray&& bytes, const BestiarySettings& settings, const QLocale& collationLocale,
-                         const std::stop_token& stop)
-{
-    QByteArray owned = std::move(bytes);
-    return parse(owned, &owned, settings, collationLocale, stop);
-}
-
-Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const BestiarySettings& settings,
-                         const QLocale& collationLocale, const std::stop_token& stop)
-{
-    // A read no longer wanted is looked for between blocks of this many lines.
-    constexpr std::size_t StopCheckLines = 4096;
-    const QByteArray separator = settings.separator.isEmpty() ? QByteArray(";") : settings.separator.toUtf8();
+    const QByteArray separator = separatorOf(settings);
     const QByteArray monsterMark = [&] {
         QByteArray mark = trimmed(settings.checkMonster.toUtf8()).toByteArray();
         std::transform(mark.begin(), mark.end(), mark.begin(), upperAscii);
@@ -258,18 +231,6 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
     // A negative column never has a cell, so no row can be used.
     const bool usable = *std::min_element(columns.begin(), columns.end()) >= 0;
 
-    std::string normalised; // every accepted row's normalised line, back to back
-    normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
-    adviseHugePages(normalised.data(), normalised.capacity());
-    // A row takes a line of at least a name, a byte between any two cells up to the last column and a line end:
-    // the rows do not outgrow this bound, and the part of it never used is never touched.
-    std::vector<Row> rows;
-    rows.reserve(std::size_t(bytes.size() / std::max<qsizetype>(qsizetype(lastColumn) + 2, 2) + 1));
-    // Its reservation is a bound, several times what a usual file takes: only the size of the file tells whether
-    // the rows will fill huge pages.
-    if (std::size_t(bytes.size()) * sizeof(Row) / 32 >= HugePageThreshold)
-        adviseHugePages(rows.data(), rows.capacity() * sizeof(Row));
-    qsizetype monsters = 0;
     // Only the cells of the configured columns are kept: a line may hold any number of cells.
     const qsizetype kindColumn = settings.checkMonsterCol;
     std::vector<qsizetype> wanted(columns.begin(), columns.end());
@@ -313,20 +274,104 @@ Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const Bestiary
             continue;
         const bool monster =
             kindColumn >= 0 && kindColumn < cellCount && equalsUpperAscii(trimmed(cells[kindSlot]), monsterMark);
+        if (!take(CreatureLine{name, monster, cells, slots}))
+            return;
+    }
+}
 
-        Row row{normalised.size(), monster, quint32(name.size()), {}};
-        normalised.append(name.data(), std::size_t(name.size()));
+} // namespace
+
+QList<QByteArray> Bestiary::splitLine(QByteArrayView line, QByteArrayView separator)
+{
+    CellSplitter splitter(separator);
+    QList<QByteArray> cells;
+    splitter.split(line);
+    for (const QByteArrayView cell : splitter.cells())
+        cells.append(cell.toByteArray());
+    return cells;
+}
+
+int Bestiary::toValue(QByteArrayView cell)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!cell.isEmpty() && (cell[0] == '+' || cell[0] == '-')) {
+        negative = cell[0] == '-';
+        i = 1;
+    }
+    if (i >= cell.size())
+        return NO_VALUE;
+    qint64 magnitude = 0;
+    for (; i < cell.size(); ++i) {
+        const char c = cell[i];
+        if (c < '0' || c > '9')
+            return NO_VALUE;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > qint64(2147483648))
+            return NO_VALUE;
+    }
+    if (!negative && magnitude > 2147483647)
+        return NO_VALUE;
+    return int(negative ? -magnitude : magnitude);
+}
+
+Bestiary Bestiary::parse(QByteArrayView bytes, const BestiarySettings& settings, const QLocale& collationLocale,
+                         const std::stop_token& stop)
+{
+    return parse(bytes, nullptr, settings, collationLocale, stop);
+}
+
+bool Bestiary::hasCreature(QByteArrayView bytes, const BestiarySettings& settings)
+{
+    bool found = false;
+    forEachCreatureLine(bytes, settings, {}, [&found](const CreatureLine&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+Bestiary Bestiary::parse(QByteArray&& bytes, const BestiarySettings& settings, const QLocale& collationLocale,
+                         const std::stop_token& stop)
+{
+    QByteArray owned = std::move(bytes);
+    return parse(owned, &owned, settings, collationLocale, stop);
+}
+
+Bestiary Bestiary::parse(QByteArrayView bytes, QByteArray* owner, const BestiarySettings& settings,
+                         const QLocale& collationLocale, const std::stop_token& stop)
+{
+    const QByteArray separator = separatorOf(settings);
+    const auto& columns = settings.columns;
+    const int lastColumn = *std::max_element(columns.begin(), columns.end());
+
+    std::string normalised; // every accepted row's normalised line, back to back
+    normalised.reserve(std::size_t(bytes.size() + bytes.size() / 8));
+    adviseHugePages(normalised.data(), normalised.capacity());
+    // A row takes a line of at least a name, a byte between any two cells up to the last column and a line end:
+    // the rows do not outgrow this bound, and the part of it never used is never touched.
+    std::vector<Row> rows;
+    rows.reserve(std::size_t(bytes.size() / std::max<qsizetype>(qsizetype(lastColumn) + 2, 2) + 1));
+    // Its reservation is a bound, several times what a usual file takes: only the size of the file tells whether
+    // the rows will fill huge pages.
+    if (std::size_t(bytes.size()) * sizeof(Row) / 32 >= HugePageThreshold)
+        adviseHugePages(rows.data(), rows.capacity() * sizeof(Row));
+    qsizetype monsters = 0;
+    forEachCreatureLine(bytes, settings, stop, [&](const CreatureLine& line) {
+        Row row{normalised.size(), line.monster, quint32(line.name.size()), {}};
+        normalised.append(line.name.data(), std::size_t(line.name.size()));
         normalised.append(separator.constData(), std::size_t(separator.size()));
-        normalised += monster ? '1' : '0';
+        normalised += line.monster ? '1' : '0';
         for (std::size_t value = 0; value < ValueCount; ++value) {
-            const QByteArrayView cell = trimmed(cells[slots[BestiarySettings::FirstValueField + value]]);
+            const QByteArrayView cell = trimmed(line.valueCell(value));
             row.values[value] = toValue(cell);
             normalised.append(separator.constData(), std::size_t(separator.size()));
             normalised.append(cell.data(), std::size_t(cell.size()));
         }
         rows.push_back(row);
-        monsters += monster ? 1 : 0;
-    }
+        monsters += line.monster ? 1 : 0;
+        return true;
+    });
     // The file is not needed any more: what the lists take from it is in normalised and rows.
     if (owner)
         *owner = QByteArray();

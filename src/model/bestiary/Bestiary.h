@@ -31,6 +31,10 @@ struct Bestiary {
                           const QLocale& collationLocale = QLocale::system().collation(),
                           const std::stop_token& stop = {});
 
+    // Whether any line of bytes gives a creature with the settings' columns, as parse reads them: it stops at the
+    // first.
+    static bool hasCreature(QByteArrayView bytes, const BestiarySettings& settings);
+
     // The cells of one line, untrimmed, split at separator with '"' as quote character.
     static QList<QByteArray> splitLine(QByteArrayView line, QByteArrayView separator);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSslConfiguration>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
+namespace board {
+struct BestiarySettings;
+}
 
 namespace appearance {
 
@@ -20,6 +22,12 @@ QByteArray withCrLfLineEnds(const QByteArray& body);
 
 // True when text holds nothing but characters with codes 0 to 32.
 bool isBlank(const QByteArray& text);
+
+// Why an answer received whole is no bestiary, or nullopt when it is one: a page of HTML (Content-Type text/html
+// or application/xhtml+xml; a login page, a captive portal, an error page answered with status 200), or text in
+// which no line gives a creature with the board's columns. Such an answer never replaces the bestiary.
+std::optional<QString> whyNoBestiary(QByteArrayView contentType, QByteArrayView text,
+                                     const board::BestiarySettings& settings);
 
 // The address to fetch, or nullopt when it is not an absolute http or https address with a host.
 std::optional<QUrl> downloadUrl(const QString& address);
@@ -52,48 +60,52 @@ public:
 };
 
 struct DownloadOptions {
-    // A request that receives nothing for this long fails.
+    // The connection, name lookup and TLS handshake included, must stand within this time.
+    int connectTimeoutMs = 30'000;
+    // A transfer that receives less than a byte a second for this long fails (counted in whole seconds).
     int transferTimeoutMs = 30'000;
     // A transfer that has not ended this long after it started fails, however steadily bytes come in.
     int deadlineMs = 5 * 60'000;
     // A body larger than this fails, as soon as the limit is passed.
     qint64 maxBytes = 64 * 1024 * 1024;
-    // At most this many received bytes wait in the socket to be read: it stops reading from the connection
-    // until they are taken, so what is held stays near maxBytes + readBufferBytes.
+    // The most one read takes from the connection: what is held stays near maxBytes + readBufferBytes.
     qint64 readBufferBytes = 256 * 1024;
     // How long a transfer runs before the progress indicator appears.
     int progressDelayMs = 1'000;
-    // Replaces the default TLS settings for the request (for example trusted certificates); unset: defaults.
-    std::optional<QSslConfiguration> sslConfiguration;
+    // PEM certificates trusted instead of the system's certificate authorities (a test's own); unset: the
+    // system's.
+    std::optional<QByteArray> trustedCertificates;
 };
 
 struct FetchResult {
-    enum class Outcome { Received, Failed, Cancelled };
+    enum class Outcome { Received, Failed, Cancelled, ModuleMissing };
     Outcome outcome = Outcome::Failed;
-    QByteArray body; // the final response's body when Received
-    QString error;   // what went wrong when Failed (for diagnostics; users see their own message)
+    QByteArray body;        // the final response's body when Received
+    QByteArray contentType; // the final response's Content-Type when Received, as sent
+    QString error;          // what went wrong when Failed or ModuleMissing (for diagnostics; users see their own)
 };
 
-// One GET of a bestiary over HTTP/1.1, waited for in a local event loop so windows keep repainting. Redirects
-// are followed up to 16 in a row, never from https down to http; only a final status 200 is received; TLS
-// certificates and host names are verified as usual. No content encoding is asked for, and a body is received
-// only when it can be shown whole (see HttpResponseReader): its announced length arrived, or a chunked body
-// ended with its last chunk. A body without either runs until the connection closes, and one cut short is
-// received like a whole one: nothing in the answer tells them apart.
+// One GET of a bestiary through the download module (libcurl), on a worker thread, waited for in a local event
+// loop so that windows keep repainting. Redirects are followed up to 16 in a row, only to http and https and never
+// from https down to http; only a final status 200 is received; TLS certificates and host names are verified as
+// usual. Proxies come from the environment (http_proxy, https_proxy, all_proxy, no_proxy), with any
+// authentication libcurl offers. Bodies in gzip, deflate, br and zstd are taken, and only when each encoded stream
+// came to its end. A body is received only when it is shown whole: its announced length arrived, a chunked body
+// ended with its last chunk, or, over https, the server closed the connection with TLS's close notice. A plain
+// http body without either runs until the connection closes, and one cut short is received like a whole one:
+// nothing in the answer tells them apart.
 class BestiaryDownload {
 public:
-    // The proxy settings are taken from network (its proxy, else its proxy factory); the transfer itself is
-    // this class's own.
-    explicit BestiaryDownload(QNetworkAccessManager& network, DownloadOptions options = {});
-    // The application's proxy settings.
     explicit BestiaryDownload(DownloadOptions options = {});
 
+    // ModuleMissing when the download module cannot be opened; nothing is sent then.
     FetchResult fetch(const QUrl& url, DownloadProgress* progress = nullptr);
 
     static constexpr int MaxRedirects = 16;
+    // The User-Agent of every request: "Vitrack/" and the program's version.
+    static QByteArray userAgent();
 
 private:
-    QNetworkAccessManager* m_network = nullptr;
     DownloadOptions m_options;
 };
 

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/setup/DownloadFlow.h"
 
+#include "model/bestiary/BestiarySettings.h"
+#include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
 #include "storage/IniFile.h"
 #include "storage/Keys.h"
 #include "storage/MessageTexts.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Translator.h"
 #include "windows/setup/DownloadProgressDialog.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
-#include <QSslSocket>
 #include <QWidget>
 #include <QWindow>
 
@@ -97,10 +99,20 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
             throw storage::Error(storage::Message(storage::texts::NoBoardOpen));
         namespace keys = storage::keys;
 
-        // Loading the TLS library ahead of the request. Its success is not checked here: without it an https
-        // request fails below and is reported like any other failure.
+        // The download's own code and libcurl are opened only now, when a download starts. Without them there
+        // is nothing to try: the user is told which file is missing.
+        QString moduleError;
+        if (!downloadModule::fetchFunction(&moduleError)) {
+            qWarning("The download module cannot be opened: %s", qPrintable(moduleError));
+            ui::Dialogs::current().message(
+                context.parent,
+                ui::Translator::text(storage::Message(storage::texts::NoDownloadModule).arg(downloadModule::path())));
+            return DownloadOutcome::NoModule;
+        }
+        // Setting up TLS ahead of the request. Its success is not checked here: without it an https request fails
+        // below and is reported like any other failure.
         if (context.boardFile->readBool(keys::CsvSection, keys::UseHttps, false))
-            QSslSocket::supportsSsl();
+            downloadModule::prepare();
 
         const std::optional<QUrl> url = downloadUrl(context.address);
         if (!url)
@@ -112,14 +124,14 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
                                                              ? context.makeProgress(context.parent)
                                                              : std::make_unique<DownloadProgressDialog>(context.parent);
             const InputBlocker blocker;
-            fetched = context.network ? BestiaryDownload(*context.network, context.options).fetch(*url, progress.get())
-                                      : BestiaryDownload(context.options).fetch(*url, progress.get());
+            fetched = BestiaryDownload(context.options).fetch(*url, progress.get());
         }
 
         switch (fetched.outcome) {
         case FetchResult::Outcome::Cancelled:
             return DownloadOutcome::Cancelled;
         case FetchResult::Outcome::Failed:
+        case FetchResult::Outcome::ModuleMissing:
             throw storage::Error(fetched.error);
         case FetchResult::Outcome::Received:
             break;
@@ -131,6 +143,10 @@ DownloadOutcome runBestiaryDownload(const DownloadFlowContext& context)
             ui::Dialogs::current().message(context.parent, textOf(context.emptyListMessage));
             return DownloadOutcome::EmptyList;
         }
+        // A login page or a captive portal answers with status 200 too: it must never take the bestiary's place.
+        if (const std::optional<QString> reason =
+                whyNoBestiary(fetched.contentType, text, board::BestiarySettings::fromBoardFile(*context.boardFile)))
+            throw storage::Error(*reason);
 
         const QString fileName =
             context.boardFile->readString(keys::CsvSection, keys::CsvFilename, keys::DefaultCsvFilename);

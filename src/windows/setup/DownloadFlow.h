@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class QWidget;
 
 namespace storage {
@@ -27,8 +26,6 @@ struct DownloadFlowContext {
     std::function<QString()> emptyListMessage;   // shown when the response holds no list
     std::function<QString()> failureMessage;     // shown for every other failure
     std::function<void()> reload;                // reads the bestiary anew into the board
-    // Where the proxy settings come from; nullptr: the application's.
-    QNetworkAccessManager* network = nullptr;
     DownloadOptions options;
     // Makes the progress indicator; unset: a modal progress dialog.
     std::function<std::unique_ptr<DownloadProgress>(QWidget* parent)> makeProgress;
@@ -40,6 +37,7 @@ enum class DownloadOutcome {
     EmptyList, // the response held no list; nothing touched
     Failed,    // the failure message was shown
     Cancelled, // the user stopped the transfer; nothing touched, nothing shown
+    NoModule,  // the download module could not be opened: said so, nothing sent, nothing touched
 };
 
 // Fetches the bestiary from the address, stores it over the board's bestiary file and offers to read it into

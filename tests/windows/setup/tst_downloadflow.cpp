@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/download/DownloadModule.h"
 #include "storage/Errors.h"
 #include "storage/FileAccess.h"
 #include "storage/IniFile.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -84,6 +83,7 @@ private Q_SLOTS:
     void fullDiskIsAFailedDownload();
     void textsAreReadWhenShown();
     void otherWindowsTakeNoInput();
+    void missingModuleLeavesEverything();
 
 private:
     // The context of one click, with the board file at ini/Board.ini.
@@ -92,8 +92,6 @@ private:
     void writeBoard(const QString& extraLines);
     int allRequests() const;
 
-    // Where the download takes its proxy setting from (none), new for every test.
-    std::unique_ptr<QNetworkAccessManager> m_network;
     TestHttpServer m_http;
     TestHttpServer m_https{TestHttpServer::serverTls(u"loopback"_s)};
     TestHttpServer m_otherHost{TestHttpServer::serverTls(u"other-host"_s)};
@@ -109,6 +107,8 @@ private:
 
 void TestDownloadFlow::initTestCase()
 {
+    clearProxyEnvironment();
+    useBuiltDownloadModule();
     QVERIFY(m_http.listen());
     QVERIFY(m_https.listen());
     QVERIFY(m_otherHost.listen());
@@ -133,6 +133,19 @@ void TestDownloadFlow::initTestCase()
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     m_http.setResponse("/bad-chunk.csv", TestHttpServer::rawBytes(chunkedHead + "zz\r\nOrk;12\n\r\n0\r\n\r\n"));
     m_http.setResponse("/cut-gzip.csv", TestHttpServer::cutGzip());
+    m_http.setResponse("/gzip.csv", TestHttpServer::encoded("Ork;12\nGoblin;7", "gzip"));
+    TestHttpServer::Response login = TestHttpServer::ok("<!DOCTYPE html>\n<html><head><title>Anmelden</title></head>\n"
+                                                        "<body><form>Ork;12</form></body></html>\n");
+    login.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("Text/HTML; charset=utf-8")));
+    m_http.setResponse("/login.csv", login);
+    TestHttpServer::Response xhtml = TestHttpServer::ok("<html xmlns=\"http://www.w3.org/1999/xhtml\">Ork;12</html>\n");
+    xhtml.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xhtml+xml")));
+    m_http.setResponse("/portal.csv", xhtml);
+    TestHttpServer::Response csv = TestHttpServer::ok("Ork;12\nGoblin;7");
+    csv.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/csv; charset=utf-8")));
+    m_http.setResponse("/typed.csv", csv);
+    m_http.setResponse("/no-rows.csv", TestHttpServer::ok("Willkommen im Hotel-WLAN\nBitte melden Sie sich an\n"));
+    m_http.setResponse("/comments.csv", TestHttpServer::ok("# Ork;12\nName;HP\n"));
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
         lines += "Kreatur " + QByteArray::number(i).rightJustified(3, '0') + ";5;1;1;1;1;1\n";
@@ -147,8 +160,6 @@ void TestDownloadFlow::initTestCase()
 
 void TestDownloadFlow::init()
 {
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_network->setProxy(QNetworkProxy::NoProxy);
     m_folder = std::make_unique<TestFolder>();
     m_folder->makeWorkingFolders();
     m_folder->write(u"csv/Vitrack.csv"_s, OldList);
@@ -163,7 +174,6 @@ void TestDownloadFlow::cleanup()
 {
     m_board.close();
     m_folder.reset();
-    m_network.reset();
     QVERIFY(!ui::isWaitCursorShown());
 }
 
@@ -173,6 +183,10 @@ void TestDownloadFlow::writeBoard(const QString& extraLines)
                        "HTTP URL NEW CSV LIST=http://127.0.0.1/list.csv\r\n";
     for (const QString& line : extraLines.split(u'|', Qt::SkipEmptyParts))
         board += line.toUtf8() + "\r\n";
+    // Unless said above (the first key counts), the board reads the name from the first column and every value
+    // from the second, so that the short lists served here ("Ork;12") are bestiaries it takes.
+    board += "Name=0\r\nLebenskraft=1\r\nAbwehr=1\r\nSchlagen=1\r\nSchiessen=1\r\nInitiative=1\r\nZauber=1\r\n"
+             "Zielzauber=1\r\n";
     m_folder->write(u"ini/Board.ini"_s, board);
     m_board.open(m_folder->filePath(u"ini/Board.ini"_s));
 }
@@ -201,10 +215,9 @@ appearance::DownloadFlowContext TestDownloadFlow::context(const QString& address
     c.emptyListMessage = [this] { return m_empty; };
     c.failureMessage = [this] { return m_failure; };
     c.reload = [this] { ++m_reloads; };
-    c.network = m_network.get();
     c.options.transferTimeoutMs = 3000;
     c.options.maxBytes = 4096;
-    c.options.sslConfiguration = TestHttpServer::clientTrusting(u"loopback"_s);
+    c.options.trustedCertificates = TestHttpServer::clientTrusting(u"loopback"_s);
     c.makeProgress = [](QWidget*) { return std::make_unique<FakeProgress>(false); };
     return c;
 }
@@ -312,6 +325,8 @@ void TestDownloadFlow::download_data()
     QTest::newRow("chunk size no number after 100 of 300 lines")
         << u"%HTTP%/cut-chunked.csv"_s << QString() << loopback << csv << true << D::Failed << failure << QString()
         << QByteArray() << true;
+    QTest::newRow("gzip list") << u"%HTTP%/gzip.csv"_s << QString() << loopback << csv << false << D::Stored << question
+                               << vitrack << lfStored << true;
     QTest::newRow("chunked list") << u"%HTTP%/chunked.csv"_s << QString() << loopback << csv << false << D::Stored
                                   << question << vitrack << lfStored << true;
     QTest::newRow("CSV Filename absolute") << u"%HTTP%/lf.csv"_s << u"CSV Filename=/tmp/Vitrack.csv"_s << loopback
@@ -319,6 +334,20 @@ void TestDownloadFlow::download_data()
     QTest::newRow("CSV Filename of another list")
         << u"%HTTP%/lf.csv"_s << u"CSV Filename=Neue Liste.csv"_s << loopback << csv << true << D::Activated << question
         << u"csv/Neue Liste.csv"_s << lfStored << true;
+    QTest::newRow("HTML page with status 200") << u"%HTTP%/login.csv"_s << QString() << loopback << csv << false
+                                               << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("XHTML page with status 200") << u"%HTTP%/portal.csv"_s << QString() << loopback << csv << false
+                                                << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("text without a row the board takes")
+        << u"%HTTP%/no-rows.csv"_s << QString() << loopback << csv << false << D::Failed << failure << QString()
+        << QByteArray() << true;
+    QTest::newRow("comment and head line only") << u"%HTTP%/comments.csv"_s << QString() << loopback << csv << false
+                                                << D::Failed << failure << QString() << QByteArray() << true;
+    QTest::newRow("rows of too few cells for the board's columns")
+        << u"%HTTP%/lf.csv"_s << u"Zielzauber=8"_s << loopback << csv << false << D::Failed << failure << QString()
+        << QByteArray() << true;
+    QTest::newRow("list sent as text/csv") << u"%HTTP%/typed.csv"_s << QString() << loopback << csv << false
+                                           << D::Stored << question << vitrack << lfStored << true;
     QTest::newRow("stalled server times out") << u"%HTTP%/stall.csv"_s << QString() << loopback << csv << true
                                               << D::Failed << failure << QString() << QByteArray() << true;
     QTest::newRow("body over the limit") << u"%HTTP%/big.csv"_s << QString() << loopback << csv << true << D::Failed
@@ -357,9 +386,9 @@ void TestDownloadFlow::download()
     appearance::DownloadFlowContext c = context(address);
     if (address.contains(u"stall"_s))
         c.options.transferTimeoutMs = 300;
-    c.options.sslConfiguration.reset();
+    c.options.trustedCertificates.reset();
     if (!trust.isEmpty())
-        c.options.sslConfiguration = TestHttpServer::clientTrusting(trust);
+        c.options.trustedCertificates = TestHttpServer::clientTrusting(trust);
     QCOMPARE(appearance::runBestiaryDownload(c), outcome);
 
     QStringList seen;
@@ -499,6 +528,29 @@ void TestDownloadFlow::otherWindowsTakeNoInput()
     QCOMPARE(clicks, 0);
     click();
     QCOMPARE(clicks, 1);
+}
+
+// Without the download module the user is told which file is missing; nothing is sent, shown or written beside
+// that, and the wait cursor goes.
+void TestDownloadFlow::missingModuleLeavesEverything()
+{
+    const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+    const QString missing = m_folder->filePath(u"vitrack-download.so"_s);
+    QFile::remove(missing);
+    appearance::downloadModule::setPath(missing);
+    const auto restore = qScopeGuard([] { useBuiltDownloadModule(); });
+    const int requestsBefore = allRequests();
+    FakeDialogs dialogs;
+    dialogs.answers.enqueue(true);
+    QCOMPARE(appearance::runBestiaryDownload(context(u"%HTTP%/crlf.csv"_s)), DownloadOutcome::NoModule);
+    QCOMPARE(dialogs.texts(u"message"_s),
+             QStringList{u"The download cannot start: its program file \"%1\" is missing or cannot be loaded. "
+                         "Installing Vitrack again brings it back."_s.arg(missing)});
+    QVERIFY(dialogs.shown.constFirst().waitCursorShown);
+    QCOMPARE(dialogs.texts(u"confirm"_s), QStringList());
+    QCOMPARE(allRequests(), requestsBefore);
+    QCOMPARE(m_reloads, 0);
+    QCOMPARE(snapshot(m_folder->path()), before);
 }
 
 QTEST_MAIN(TestDownloadFlow)

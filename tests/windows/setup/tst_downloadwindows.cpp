@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/download/DownloadModule.h"
 #include "support/BoardSession.h"
 #include "support/TestHttpServer.h"
 #include "ui/Application.h"
+#include "ui/Translator.h"
 #include "windows/board/TForm1.h"
 #include "windows/setup/TForm2.h"
 #include "windows/start/TForm4.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void messagesComeFromStartWindowLabels_data();
     void messagesComeFromStartWindowLabels();
     void failedActivationShowsFailureMessage();
+    void missingModuleIsNamedInTheInterfaceLanguage();
 
 private:
     // Opens a board whose download address is address from the start window, as a user does.
@@ -66,10 +70,19 @@ private:
 
 void TestDownloadWindows::initTestCase()
 {
+    clearProxyEnvironment();
+    useBuiltDownloadModule();
+    // The catalogues are named after the program, not after this test.
+    ui::Translator::setProgramName(u"vitrack"_s);
     QVERIFY(m_server.listen());
     m_server.setResponse("/lists/Neu.csv", TestHttpServer::ok(NewList));
     m_server.setResponse("/lists/Leer.csv", TestHttpServer::ok("\r\n \r\n"));
     m_server.setResponse("/lists/Fehlt.csv", TestHttpServer::status(404));
+    // A captive portal's login page, answered with status 200 for any address.
+    TestHttpServer::Response portal = TestHttpServer::ok("<!DOCTYPE html>\n<html><body><script>var a=1;b=2;c=3;d=4;"
+                                                         "e=5;f=6;g=7;h=8;i=9;</script>Anmelden</body></html>\n");
+    portal.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    m_server.setResponse("/lists/Portal.csv", portal);
     // 300 lines of 24 bytes, sent chunked; after 2,400 bytes (100 lines) comes a chunk size that is no number.
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
@@ -204,6 +217,8 @@ void TestDownloadWindows::messagesComeFromStartWindowLabels_data()
     QTest::newRow("404, Label14 as built") << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << QString();
     QTest::newRow("chunked list cut after 100 of 300 lines, Label14 as built")
         << QByteArray("/lists/Abgerissen.csv") << u"Label14"_s << QString();
+    QTest::newRow("HTML page with status 200, Label14 as built")
+        << QByteArray("/lists/Portal.csv") << u"Label14"_s << QString();
     QTest::newRow("404, Label14 changed")
         << QByteArray("/lists/Fehlt.csv") << u"Label14"_s << u"Vielleicht fehlt OpenSSL!"_s;
 }
@@ -252,6 +267,41 @@ void TestDownloadWindows::failedActivationShowsFailureMessage()
     QVERIFY(!ui::isWaitCursorShown());
     QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
     QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+}
+
+// Without the download module, a click on the download button names the missing file in the interface language
+// (German here, from the shipped catalogue); nothing is fetched, and the board, its boxes and both files stay as
+// they were.
+void TestDownloadWindows::missingModuleIsNamedInTheInterfaceLanguage()
+{
+    for (const char* code : {"de", "en"}) {
+        const QString shipped = u"vitrack."_s + QLatin1StringView(code) + u".po"_s;
+        QFile file(QStringLiteral(SHIPPED_LANGUAGES_DIR "/") + shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_session->folder.write(u"languages/"_s + shipped, file.readAll());
+    }
+    m_session->folder.write(u"setup/Vitrack Settings.set"_s, "[Settings]\nlanguage=0\n");
+    const QString missing = m_session->folder.filePath(u"vitrack-download.so"_s);
+    appearance::downloadModule::setPath(missing);
+    const auto restore = qScopeGuard([] { useBuiltDownloadModule(); });
+    openBoard(m_server.url(u"/lists/Neu.csv"_s).toLatin1());
+    QVERIFY(pick(box(u"ComboBox_1_1"_s), 1));
+    m_server.requests.clear();
+
+    inSetupWindow([&](TForm2&) { clickDownload(); });
+
+    QCOMPARE(
+        m_session->dialogs.texts(u"message"_s),
+        QStringList{u"Der Download kann nicht beginnen: Die Programmdatei \u201E%1\u201C, die er braucht, fehlt "
+                    "oder lässt sich nicht laden. Eine erneute Installation von Vitrack stellt sie wieder her."_s.arg(
+                        missing)});
+    QVERIFY(m_session->dialogs.errors().isEmpty());
+    QVERIFY(m_server.requests.isEmpty());
+    QVERIFY(!ui::isWaitCursorShown());
+    QCOMPARE(m_session->folder.read(u"csv/Vitrack.csv"_s), OldList);
+    QCOMPARE(m_boardAfterClick, m_boardBeforeClick);
+    QCOMPARE(items(box(u"ComboBox_1_1"_s)), (QStringList{u" "_s, u"Alter Zwerg"_s}));
+    QCOMPARE(field(u"Edit_HP_2_1"_s), u"20"_s);
 }
 
 QTEST_MAIN(TestDownloadWindows)
